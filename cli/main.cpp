@@ -1,0 +1,219 @@
+// tildora-cli: converts HTML files in place, as the window's GUARDAR does, for scripts.
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ConversionFichero.h"
+#include "CuadroMensaje.h"
+#include "Ficheros.h"
+#include "Guardar.h"
+#include "Mensajes.h"
+
+
+namespace {
+
+using tildora::Codificacion;
+
+constexpr int kSalidaBien = 0;
+constexpr int kSalidaFallo = 1;
+constexpr int kSalidaUso = 2;
+
+constexpr std::string_view kAyuda =
+    "Uso: tildora-cli [opciones] FICHERO...\n"
+    "Convierte en su sitio cada página HTML: las vocales con acento, la ç y la ñ del texto\n"
+    "pasan a sus referencias con nombre (á pasa a &aacute;); las etiquetas no cambian.\n"
+    "\n"
+    "Opciones:\n"
+    "  --stdout              escribe el texto convertido en la salida estándar y deja el\n"
+    "                        fichero como está\n"
+    "  --check               no cambia nada; muestra el nombre de cada fichero que cambiaría\n"
+    "                        y termina con 1 si alguno cambiaría\n"
+    "  --encoding COD        auto (por omisión), windows-1252 o utf-8\n"
+    "  -h, --help            muestra esta ayuda\n"
+    "      --version         muestra la versión\n"
+    "\n"
+    "Estado de salida: 0 si todo fue bien, 1 si algún fichero falló (o cambiaría, con\n"
+    "--check), 2 si las opciones no son válidas.\n";
+
+enum class Modo { EnSitio, SalidaEstandar, Comprobar };
+
+struct Opciones {
+  Modo modo = Modo::EnSitio;
+  std::optional<Codificacion> codificacion;
+  std::vector<std::string> ficheros;
+};
+
+void Error(std::string_view fichero, std::string_view mensaje) {
+  std::cerr << fichero << ": " << mensaje << '\n';
+}
+
+// Answers Yes to the confirmation and prints failures under the file's name.
+class CuadroConsola final : public tildora::CuadroMensaje {
+ public:
+  explicit CuadroConsola(std::string_view fichero) : fichero_(fichero) {}
+  int Mostrar(std::string_view texto, int estilo, std::string_view) override {
+    if (estilo == tildora::kEstiloPregunta) return tildora::kRespuestaSi;
+    Error(fichero_, texto);
+    return 0;
+  }
+
+ private:
+  std::string_view fichero_;
+};
+
+// Compares the converted text with the file as it stands, without keeping either.
+class Comparacion final : public tildora::Destino {
+ public:
+  explicit Comparacion(tildora::FicheroLectura& original) : original_(original) {}
+  bool Escribir(const char* datos, std::size_t n) override {
+    while (igual_ && n > 0) {
+      if (inicio_ == fin_) {
+        const std::ptrdiff_t leido = original_.Leer(bloque_, sizeof bloque_);
+        if (leido < 0) return false;
+        if (leido == 0) {
+          igual_ = false;
+          break;
+        }
+        inicio_ = 0;
+        fin_ = static_cast<std::size_t>(leido);
+      }
+      const std::size_t tramo = std::min(n, fin_ - inicio_);
+      igual_ = std::memcmp(datos, bloque_ + inicio_, tramo) == 0;
+      datos += tramo;
+      n -= tramo;
+      inicio_ += tramo;
+    }
+    return true;
+  }
+  // True when the converted text is the whole file, byte for byte.
+  std::optional<bool> Igual() {
+    if (!igual_) return false;
+    if (inicio_ != fin_) return false;
+    const std::ptrdiff_t leido = original_.Leer(bloque_, 1);
+    if (leido < 0) return std::nullopt;
+    return leido == 0;
+  }
+
+ private:
+  tildora::FicheroLectura& original_;
+  char bloque_[64 * 1024];
+  std::size_t inicio_ = 0, fin_ = 0;
+  bool igual_ = true;
+};
+
+// Returns whether the file failed, and for --check whether it would change.
+bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambiaria) {
+  if (opciones.modo == Modo::EnSitio) {
+    CuadroConsola cuadro(fichero);
+    return tildora::Guardar(fichero, cuadro, opciones.codificacion) !=
+           tildora::ResultadoGuardar::Convertido;
+  }
+
+  tildora::FicheroLectura origen;
+  if (!origen.Abrir(fichero)) {
+    Error(fichero, tildora::kMensajeOrigen);
+    return true;
+  }
+  if (opciones.modo == Modo::SalidaEstandar) {
+    std::cout.flush();
+    tildora::FicheroEscritura salida;
+    salida.UsarSalidaEstandar();
+    if (!tildora::ConvertirFichero(origen, opciones.codificacion, salida)) {
+      Error(fichero, tildora::kMensajeConversion);
+      return true;
+    }
+    return false;
+  }
+
+  tildora::FicheroLectura original;
+  if (!original.Abrir(fichero)) {
+    Error(fichero, tildora::kMensajeOrigen);
+    return true;
+  }
+  Comparacion comparacion(original);
+  std::optional<bool> igual;
+  if (tildora::ConvertirFichero(origen, opciones.codificacion, comparacion)) {
+    igual = comparacion.Igual();
+  }
+  if (!igual) {
+    Error(fichero, tildora::kMensajeConversion);
+    return true;
+  }
+  if (!*igual) {
+    std::cout << fichero << '\n';
+    cambiaria = true;
+  }
+  return false;
+}
+
+// Fills the options, or returns the exit status when there is nothing to convert.
+std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
+  bool soloFicheros = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (soloFicheros || arg.empty() || arg[0] != '-' || arg == "-") {
+      opciones.ficheros.emplace_back(arg);
+    } else if (arg == "--") {
+      soloFicheros = true;
+    } else if (arg == "-h" || arg == "--help") {
+      std::cout << kAyuda;
+      return kSalidaBien;
+    } else if (arg == "--version") {
+      std::cout << "Tildora 1.0\n";
+      return kSalidaBien;
+    } else if (arg == "--stdout") {
+      opciones.modo = Modo::SalidaEstandar;
+    } else if (arg == "--check") {
+      opciones.modo = Modo::Comprobar;
+    } else if (arg == "--encoding" || arg.rfind("--encoding=", 0) == 0) {
+      std::string_view valor;
+      if (arg == "--encoding") {
+        if (++i == argc) {
+          std::cerr << "tildora-cli: falta el valor de --encoding\n";
+          return kSalidaUso;
+        }
+        valor = argv[i];
+      } else {
+        valor = arg.substr(std::strlen("--encoding="));
+      }
+      if (valor == "auto") {
+        opciones.codificacion.reset();
+      } else if (valor == "windows-1252") {
+        opciones.codificacion = Codificacion::Windows1252;
+      } else if (valor == "utf-8") {
+        opciones.codificacion = Codificacion::Utf8;
+      } else {
+        std::cerr << "tildora-cli: codificación no válida: " << valor
+                  << " (auto, windows-1252 o utf-8)\n";
+        return kSalidaUso;
+      }
+    } else {
+      std::cerr << "tildora-cli: opción desconocida: " << arg
+                << "\nPrueba «tildora-cli --help» para más información.\n";
+      return kSalidaUso;
+    }
+  }
+  if (opciones.ficheros.empty()) {
+    std::cerr << "tildora-cli: falta el FICHERO que convertir\n"
+                 "Prueba «tildora-cli --help» para más información.\n";
+    return kSalidaUso;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Opciones opciones;
+  if (const auto salida = Analizar(argc, argv, opciones)) return *salida;
+
+  bool fallo = false, cambiaria = false;
+  for (const std::string& fichero : opciones.ficheros) {
+    fallo = Procesar(opciones, fichero, cambiaria) || fallo;
+  }
+  return fallo || cambiaria ? kSalidaFallo : kSalidaBien;
+}

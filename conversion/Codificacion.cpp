@@ -1,0 +1,79 @@
+#include "Codificacion.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace tildora {
+namespace {
+
+constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
+
+// Fast skip over ASCII, eight bytes at a time.
+const unsigned char* SaltarAscii(const unsigned char* p, const unsigned char* fin) {
+  constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
+  while (fin - p >= 8) {
+    std::uint64_t palabra;
+    std::memcpy(&palabra, p, sizeof palabra);
+    if (palabra & kAltos) break;
+    p += 8;
+  }
+  while (p < fin && *p < 0x80) ++p;
+  return p;
+}
+
+}  // namespace
+
+void DetectorCodificacion::Alimentar(std::string_view bloque) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bloque.data());
+  const auto* fin = p + bloque.size();
+
+  // The byte order mark is itself valid UTF-8, so its bytes are validated like any others.
+  for (const unsigned char* q = p; bomPosible_ && bomVistos_ < sizeof kBom && q < fin; ++q) {
+    if (*q != kBom[bomVistos_]) {
+      bomPosible_ = false;
+    } else if (++bomVistos_ == sizeof kBom) {
+      bom_ = true;
+      return;
+    }
+  }
+  if (Decidido()) return;
+
+  while (p < fin) {
+    if (faltan_ == 0) {
+      p = SaltarAscii(p, fin);
+      if (p == fin) break;
+      const unsigned char c = *p++;
+      multibyte_ = true;
+      if (c >= 0xC2 && c <= 0xDF) {
+        faltan_ = 1, minimo_ = 0x80, maximo_ = 0xBF;
+      } else if (c >= 0xE0 && c <= 0xEF) {
+        faltan_ = 2;
+        minimo_ = c == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        maximo_ = c == 0xED ? 0x9F : 0xBF;  // no surrogates
+      } else if (c >= 0xF0 && c <= 0xF4) {
+        faltan_ = 3;
+        minimo_ = c == 0xF0 ? 0x90 : 0x80;
+        maximo_ = c == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
+      } else {
+        invalido_ = true;
+        return;
+      }
+    } else {
+      const unsigned char c = *p++;
+      if (c < minimo_ || c > maximo_) {
+        invalido_ = true;
+        return;
+      }
+      --faltan_;
+      minimo_ = 0x80, maximo_ = 0xBF;
+    }
+  }
+}
+
+Codificacion DetectorCodificacion::Resultado() const {
+  if (bom_) return Codificacion::Utf8;
+  if (invalido_ || faltan_ != 0 || !multibyte_) return Codificacion::Windows1252;
+  return Codificacion::Utf8;
+}
+
+}  // namespace tildora

@@ -1,0 +1,60 @@
+// Tag-aware conversion: table characters outside mark-up become named references.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "Codificacion.h"
+#include "Destino.h"
+
+namespace tildora {
+
+// Streams text to a Destino, buffered. Lines end at CR or CR LF and are written with CR LF; a
+// lone LF is an ordinary character. Text may be fed line by line or in blocks cut anywhere, with
+// the same result.
+class Conversor {
+ public:
+  Conversor(Codificacion codificacion, Destino& salida);
+  Conversor(const Conversor&) = delete;
+  Conversor& operator=(const Conversor&) = delete;
+
+  // Starts a new file: Nivel back to 0, no line open.
+  void Reiniciar();
+
+  // Converts one line (without its terminator) and writes it with CR LF.
+  bool ConvertirLinea(std::string_view linea);
+
+  // Converts the next block of a file's bytes, terminators included.
+  bool ConvertirBloque(std::string_view bloque);
+
+  // Ends the file: a last line without terminator gets its CR LF, and the buffer is written.
+  bool Terminar();
+
+  // Unmatched "<" so far; outside a tag means Nivel() <= 0.
+  std::int16_t Nivel() const { return nivel_; }
+
+  // False after a write failure or once Nivel would leave the 16-bit range; then nothing more
+  // is written.
+  bool Correcto() const { return correcto_; }
+
+ private:
+  void Procesar(const unsigned char* p, const unsigned char* fin);
+  void Emitir(const void* datos, std::size_t n);
+  void Vaciar();
+
+  static constexpr std::size_t kCapacidad = 64 * 1024;
+
+  const Codificacion codificacion_;
+  Destino& salida_;
+  std::int16_t nivel_ = 0;
+  bool correcto_ = true;
+  bool trasCR_ = false;       // an LF now completes a CR LF
+  bool lineaAbierta_ = false; // the current line has characters but no terminator yet
+  bool pendienteC3_ = false;  // UTF-8: a 0xC3 lead byte ended the last block
+  std::size_t usado_ = 0;
+  std::array<char, kCapacidad> buffer_;
+};
+
+}  // namespace tildora

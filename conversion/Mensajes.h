@@ -1,0 +1,27 @@
+// The texts the conversion shows to the user, exactly as the user reads them (UTF-8).
+#pragma once
+
+#include <string_view>
+
+namespace tildora {
+
+// Message box styles and answers, as the window toolkit numbers them.
+inline constexpr int kEstiloError = 16;     // stop icon, OK
+inline constexpr int kEstiloPregunta = 36;  // question icon, Yes and No
+inline constexpr int kRespuestaSi = 6;
+
+inline constexpr std::string_view kTituloError = "Error";
+inline constexpr std::string_view kMensajeRutaVacia =
+    "Introduce en 'Origen' el fichero que quieras convertir.";
+// A lone CR, no LF: the line break the box has always shown.
+inline constexpr std::string_view kMensajeConfirmar = "Se sobreescribirá el fichero.\r¿Continuar?";
+inline constexpr std::string_view kMensajeOrigen =
+    "No se puede abrir el fichero de origen. Comprueba la ruta.";
+inline constexpr std::string_view kMensajeDestino =
+    "No se puede abrir el fichero de destino. Comprueba la ruta.";
+inline constexpr std::string_view kMensajeReemplazo =
+    "No se puede reemplazar el fichero de origen. El fichero no se ha modificado.";
+inline constexpr std::string_view kMensajeConversion =
+    "Error al convertir el fichero. El fichero de origen no se ha modificado.";
+
+}  // namespace tildora
