@@ -1,0 +1,258 @@
+// tildora-cli as scripts use it: a real process on real files.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Apoyo.h"
+
+extern char** environ;
+
+namespace tildora {
+namespace {
+
+namespace fs = std::filesystem;
+using prueba::DirectorioTemporal;
+using prueba::Latin1;
+using prueba::Leer;
+using prueba::Listar;
+
+struct Salida {
+  int estado = -1;
+  std::string salida;
+  std::string errores;
+};
+
+// Starts tildora-cli with its output going to files in the directory.
+pid_t Lanzar(const DirectorioTemporal& dir, const std::vector<std::string>& args,
+             const std::string& sufijo = "") {
+  std::vector<std::string> todos{TILDORA_CLI};
+  todos.insert(todos.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : todos) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  const std::string out = dir / ("salida" + sufijo), err = dir / ("errores" + sufijo);
+  posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, TILDORA_CLI, &acciones, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&acciones);
+  return pid;
+}
+
+int Esperar(pid_t pid) {
+  int estado = 0;
+  waitpid(pid, &estado, 0);
+  return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+}
+
+Salida Ejecutar(const DirectorioTemporal& dir, const std::vector<std::string>& args) {
+  Salida s;
+  s.estado = Esperar(Lanzar(dir, args));
+  s.salida = Leer(dir / "salida");
+  s.errores = Leer(dir / "errores");
+  fs::remove(dir / "salida");
+  fs::remove(dir / "errores");
+  return s;
+}
+
+const std::string kPagina = Latin1("<p class=\"ñ\">Canción</p>\r\n");
+const std::string kConvertida = Latin1("<p class=\"ñ\">") + "Canci&oacute;n</p>\r\n";
+const std::string kRutaVacia = "Introduce en 'Origen' el fichero que quieras convertir.";
+const std::string kOrigen = "No se puede abrir el fichero de origen. Comprueba la ruta.";
+const std::string kReemplazo =
+    "No se puede reemplazar el fichero de origen. El fichero no se ha modificado.";
+
+TEST(Cli, Uso) {
+  struct Caso {
+    std::vector<std::string> args;
+    int estado;
+    std::string salida;   // exact standard output
+    std::string errores;  // text standard error must contain
+  };
+  const Caso casos[] = {
+      {{}, 2, "", "falta el FICHERO"},
+      {{"--stdout"}, 2, "", "falta el FICHERO"},
+      {{"--bogus", "a.html"}, 2, "", "opción desconocida: --bogus"},
+      {{"-x"}, 2, "", "opción desconocida: -x"},
+      {{"a.html", "--encoding"}, 2, "", "falta el valor de --encoding"},
+      {{"--encoding=latin9", "a.html"}, 2, "", "codificación no válida: latin9"},
+      {{"--version"}, 0, "Tildora 1.0\n", ""},
+  };
+  DirectorioTemporal dir;
+  for (const Caso& caso : casos) {
+    const Salida s = Ejecutar(dir, caso.args);
+    const std::string nombre = caso.args.empty() ? "(nada)" : caso.args[0];
+    EXPECT_EQ(s.estado, caso.estado) << nombre;
+    EXPECT_EQ(s.salida, caso.salida) << nombre;
+    EXPECT_NE(s.errores.find(caso.errores), std::string::npos) << nombre << ": " << s.errores;
+  }
+  for (const char* ayuda : {"-h", "--help"}) {
+    const Salida s = Ejecutar(dir, {ayuda});
+    EXPECT_EQ(s.estado, 0);
+    EXPECT_EQ(s.salida.rfind("Uso: tildora-cli [opciones] FICHERO...\n", 0), 0u) << s.salida;
+    for (const char* opcion : {"--stdout", "--check", "--encoding", "--version"}) {
+      EXPECT_NE(s.salida.find(opcion), std::string::npos) << opcion;
+    }
+  }
+}
+
+TEST(Cli, ConvierteEnSitioSinDecirNada) {
+  DirectorioTemporal dir;
+  prueba::Escribir(dir / "a.html", kPagina);
+  prueba::Escribir(dir / "-b.html", kPagina);
+  const Salida s = Ejecutar(dir, {dir / "a.html", "--", "-b.html"});
+  EXPECT_EQ(s.estado, 1) << "relative to the test's own directory, -b.html is not found";
+  const Salida t = Ejecutar(dir, {"--", dir / "-b.html"});
+  EXPECT_EQ(t.estado, 0) << t.errores;
+  EXPECT_EQ(t.salida + t.errores, "");
+  EXPECT_EQ(Leer(dir / "a.html"), kConvertida);
+  EXPECT_EQ(Leer(dir / "-b.html"), kConvertida);
+  EXPECT_EQ(Listar(dir.Unidad()), "tildora.lock");
+}
+
+TEST(Cli, SalidaEstandarNoTocaElFichero) {
+  DirectorioTemporal dir;
+  prueba::Escribir(dir / "a.html", kPagina);
+  prueba::Escribir(dir / "b.html", "é");
+  const Salida s = Ejecutar(dir, {"--stdout", dir / "a.html", dir / "b.html"});
+  EXPECT_EQ(s.estado, 0) << s.errores;
+  EXPECT_EQ(s.salida, kConvertida + "&eacute;\r\n");
+  EXPECT_EQ(Leer(dir / "a.html"), kPagina);
+}
+
+TEST(Cli, Comprobar) {
+  DirectorioTemporal dir;
+  prueba::Escribir(dir / "cambia.html", kPagina);
+  prueba::Escribir(dir / "igual.html", kConvertida);
+  prueba::Escribir(dir / "solo-lf.html", "sin acentos\n");  // would gain a CR LF
+  const Salida s =
+      Ejecutar(dir, {"--check", dir / "cambia.html", dir / "igual.html", dir / "solo-lf.html"});
+  EXPECT_EQ(s.estado, 1);
+  EXPECT_EQ(s.salida, (dir / "cambia.html") + "\n" + (dir / "solo-lf.html") + "\n");
+  EXPECT_EQ(Leer(dir / "cambia.html"), kPagina);
+
+  const Salida t = Ejecutar(dir, {"--check", dir / "igual.html"});
+  EXPECT_EQ(t.estado, 0);
+  EXPECT_EQ(t.salida + t.errores, "");
+}
+
+TEST(Cli, Codificacion) {
+  struct Caso {
+    std::string opcion;
+    std::string salida;
+  };
+  const Caso casos[] = {
+      {"--encoding=auto", "Canci&oacute;n\r\n"},
+      {"--encoding=utf-8", "Canci&oacute;n\r\n"},
+      {"--encoding=windows-1252", "Canci\xC3\xB3n\r\n"},
+  };
+  DirectorioTemporal dir;
+  prueba::Escribir(dir / "u.html", "Canción");
+  for (const Caso& caso : casos) {
+    const Salida s = Ejecutar(dir, {"--stdout", caso.opcion, dir / "u.html"});
+    EXPECT_EQ(s.estado, 0) << caso.opcion;
+    EXPECT_EQ(s.salida, caso.salida) << caso.opcion;
+  }
+  const Salida separado = Ejecutar(dir, {"--stdout", "--encoding", "windows-1252", dir / "u.html"});
+  EXPECT_EQ(separado.salida, "Canci\xC3\xB3n\r\n");
+}
+
+// Each failure is reported under its file's name, and the files after it are still converted.
+TEST(Cli, LosFallosNoParanLosDemas) {
+  DirectorioTemporal dir;
+  fs::create_directory(dir / "carpeta");
+  prueba::Escribir(dir / "solo-lectura.html", kPagina);
+  fs::permissions(dir / "solo-lectura.html", fs::perms::owner_read);
+  prueba::Escribir(dir / "bien.html", kPagina);
+  const std::vector<std::string> ficheros{dir / "no-existe.html", dir / "carpeta",
+                                          dir / "solo-lectura.html", "", dir / "bien.html"};
+  for (const char* modo : {"", "--stdout", "--check"}) {
+    std::vector<std::string> args = ficheros;
+    if (*modo) args.insert(args.begin(), modo);
+    const Salida s = Ejecutar(dir, args);
+    EXPECT_EQ(s.estado, 1) << modo;
+    std::string esperado =
+        ficheros[0] + ": " + kOrigen + "\n" + ficheros[1] + ": " + kOrigen + "\n";
+    if (*modo == '\0') {
+      esperado += ficheros[2] + ": " + kReemplazo + "\n" + ": " + kRutaVacia + "\n";
+    } else {
+      esperado += ": " + kOrigen + "\n";
+    }
+    EXPECT_EQ(s.errores, esperado) << modo;
+  }
+  EXPECT_EQ(Leer(dir / "bien.html"), kConvertida);
+  EXPECT_EQ(Leer(dir / "solo-lectura.html"), kPagina);
+}
+
+std::string PaginaGrande() {
+  std::string pagina;
+  const std::string parrafo = Latin1("<p class=\"acción\">El niño comió ñoquis en Cádiz.</p>\r\n");
+  while (pagina.size() < 24 * 1024 * 1024) pagina += parrafo;
+  return pagina;
+}
+
+// Killed at any moment, the source is wholly old or wholly new, never partial or missing.
+TEST(Cli, MatadoEnCualquierMomento) {
+  DirectorioTemporal dir;
+  const std::string vieja = PaginaGrande();
+  const std::string ruta = dir / "grande.html";
+  prueba::Escribir(ruta, vieja);
+  ASSERT_EQ(Ejecutar(dir, {"--stdout", ruta}).estado, 0);
+  prueba::Escribir(dir / "esperada.html", vieja);
+  ASSERT_EQ(Ejecutar(dir, {dir / "esperada.html"}).estado, 0);
+  const std::string nueva = Leer(dir / "esperada.html");
+  fs::remove(dir / "esperada.html");
+
+  int viejas = 0, nuevas = 0;
+  for (int espera : {0, 2, 5, 10, 20, 40, 60, 90, 130, 180, 250, 400}) {
+    prueba::Escribir(ruta, vieja);
+    const pid_t pid = Lanzar(dir, {ruta});
+    std::this_thread::sleep_for(std::chrono::milliseconds(espera));
+    kill(pid, SIGKILL);
+    Esperar(pid);
+    const std::string ahora = Leer(ruta);
+    ASSERT_TRUE(ahora == vieja || ahora == nueva) << "killed after " << espera << " ms";
+    (ahora == vieja ? viejas : nuevas)++;
+    EXPECT_EQ(Listar(dir.Ruta()), "errores estado grande.html salida") << espera << " ms";
+  }
+  // A later run cleans up whatever a killed one left and converts.
+  prueba::Escribir(ruta, vieja);
+  const Salida s = Ejecutar(dir, {ruta});
+  EXPECT_EQ(s.estado, 0) << s.errores;
+  EXPECT_EQ(Leer(ruta), nueva);
+  // Directories a killed run made stay (they now predate this run); its scratch file does not.
+  EXPECT_FALSE(prueba::Existe(dir.Unidad() + "/WINDOWS/TEMP/temp.web"));
+  std::cout << "old " << viejas << ", new " << nuevas << " after the kills\n";
+}
+
+TEST(Cli, DosProcesosALaVez) {
+  DirectorioTemporal dir;
+  const std::string vieja = PaginaGrande();
+  prueba::Escribir(dir / "uno.html", vieja);
+  prueba::Escribir(dir / "dos.html", vieja);
+  const pid_t uno = Lanzar(dir, {dir / "uno.html"}, "1");
+  const pid_t dos = Lanzar(dir, {dir / "dos.html"}, "2");
+  EXPECT_EQ(Esperar(uno), 0) << Leer(dir / "errores1");
+  EXPECT_EQ(Esperar(dos), 0) << Leer(dir / "errores2");
+  prueba::Escribir(dir / "esperada.html", vieja);
+  ASSERT_EQ(Ejecutar(dir, {dir / "esperada.html"}).estado, 0);
+  const std::string nueva = Leer(dir / "esperada.html");
+  EXPECT_EQ(Leer(dir / "uno.html"), nueva);
+  EXPECT_EQ(Leer(dir / "dos.html"), nueva);
+  EXPECT_EQ(Listar(dir.Unidad()), "tildora.lock");
+}
+
+}  // namespace
+}  // namespace tildora
