@@ -42,6 +42,8 @@ std::optional<std::string_view> ConvertirEnSitio(const std::string& ruta,
 
   Cerrojo cerrojo;
   if (!cerrojo.Adquirir(kEsperaCerrojo)) return kMensajeDestino;
+  // Another conversion may have replaced the file while this one waited.
+  if (!origen.Abrir(ruta)) return kMensajeOrigen;
 
   const std::string rutaTemporal = RutaLocal(RutaTemporal);
   BorrarFichero(rutaTemporal);  // left by a run that was killed; never the only copy of a text
