@@ -6,9 +6,9 @@
 
 namespace tildora {
 
-inline constexpr std::string_view RutaTemporal = "C:\\WINDOWS\\TEMP\\temp.web";
-inline constexpr std::string_view DirTemporal = "C:\\WINDOWS\\TEMP";
-inline constexpr std::string_view DirSistema = "C:\\WINDOWS";
+inline constexpr std::string_view RutaTemporal = R"(C:\WINDOWS\TEMP\temp.web)";
+inline constexpr std::string_view DirTemporal = R"(C:\WINDOWS\TEMP)";
+inline constexpr std::string_view DirSistema = R"(C:\WINDOWS)";
 
 // Windows: the path as it stands. Elsewhere drive "C:" is the per-user folder
 // ${XDG_STATE_HOME:-$HOME/.local/state}/tildora and "\" becomes "/".

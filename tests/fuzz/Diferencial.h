@@ -1,0 +1,20 @@
+// One input through the streaming engine and through the model, compared.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tildora {
+
+// The input is a small header that says how to drive the engine, then the text:
+//   byte 0  bits 0-1: 0 detect the encoding over the blocks, 1 Windows-1252, 2 UTF-8,
+//                     3 detect and convert a real file with ConvertirFichero
+//           bit 2: feed whole lines (ConvertirLinea) instead of blocks
+//           bit 3: repeat the text (byte 1 + 2) times, to reach long lines and deep tags
+//           bit 4: the output refuses writes beyond (byte 3 * 256) bytes
+//           bit 5: convert the first half, Reiniciar, then convert the second half
+//   byte 2  k % 16 block sizes follow byte 3, one byte each, used in turn (0 is an empty block)
+// Returns the empty string when engine and model agree, otherwise what differs.
+std::string Comparar(std::string_view entrada);
+
+}  // namespace tildora

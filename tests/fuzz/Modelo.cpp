@@ -1,0 +1,138 @@
+#include "Modelo.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tildora::modelo {
+namespace {
+
+constexpr int kNivelMaximo = 32767;
+constexpr int kNivelMinimo = -32768;
+
+// The named reference of a Latin-1 letter, derived from the code chart rather than from a
+// table: each capital vowel's acute follows its grave, and a small letter is its capital + 0x20.
+std::string Derivar(unsigned char c) {
+  if (c < 0xC0) return {};
+  const bool minuscula = c >= 0xE0;
+  const unsigned char capital = minuscula ? c - 0x20 : c;
+  const auto nombrar = [minuscula](char base, const char* acento) {
+    const char letra = minuscula ? static_cast<char>(base - 'A' + 'a') : base;
+    return std::string("&") + letra + acento + ";";
+  };
+  const struct {
+    unsigned char grave;
+    char base;
+  } vocales[] = {{0xC0, 'A'}, {0xC8, 'E'}, {0xCC, 'I'}, {0xD2, 'O'}, {0xD9, 'U'}};
+  for (const auto& v : vocales) {
+    if (capital == v.grave) return nombrar(v.base, "grave");
+    if (capital == v.grave + 1) return nombrar(v.base, "acute");
+  }
+  if (capital == 0xC7) return nombrar('C', "cedil");
+  if (capital == 0xD1) return nombrar('N', "tilde");
+  return {};
+}
+
+// Empty for a character that has no reference.
+const std::string& Referencia(unsigned char c) {
+  static const auto referencias = [] {
+    std::array<std::string, 256> todas;
+    for (int i = 0; i < 256; ++i) todas[i] = Derivar(static_cast<unsigned char>(i));
+    return todas;
+  }();
+  return referencias[c];
+}
+
+// Decodes one UTF-8 character at i; returns its length, or 0 when the bytes are not one.
+std::size_t CaracterUtf8(std::string_view t, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(t[k]); };
+  const unsigned char c = byte(i);
+  std::size_t largo;
+  std::uint32_t punto;
+  std::uint32_t menor;
+  if ((c & 0xE0) == 0xC0) {
+    largo = 2, punto = c & 0x1F, menor = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    largo = 3, punto = c & 0x0F, menor = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    largo = 4, punto = c & 0x07, menor = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + largo > t.size()) return 0;
+  for (std::size_t k = 1; k < largo; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    punto = punto << 6 | (byte(i + k) & 0x3F);
+  }
+  const bool sustituto = punto >= 0xD800 && punto <= 0xDFFF;
+  if (punto < menor || punto > 0x10FFFF || sustituto) return 0;
+  return largo;
+}
+
+}  // namespace
+
+Codificacion Detectar(std::string_view texto) {
+  if (texto.substr(0, 3) == "\xEF\xBB\xBF") return Codificacion::Utf8;
+  bool masAllaDeAscii = false;
+  for (std::size_t i = 0; i < texto.size();) {
+    if (static_cast<unsigned char>(texto[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t largo = CaracterUtf8(texto, i);
+    if (largo == 0) return Codificacion::Windows1252;
+    masAllaDeAscii = true;
+    i += largo;
+  }
+  return masAllaDeAscii ? Codificacion::Utf8 : Codificacion::Windows1252;
+}
+
+std::vector<std::string_view> Lineas(std::string_view texto) {
+  std::vector<std::string_view> lineas;
+  std::size_t inicio = 0;
+  while (inicio < texto.size()) {
+    const std::size_t cr = texto.find('\r', inicio);
+    if (cr == std::string_view::npos) {
+      lineas.push_back(texto.substr(inicio));
+      break;
+    }
+    lineas.push_back(texto.substr(inicio, cr - inicio));
+    inicio = cr + 1;
+    if (inicio < texto.size() && texto[inicio] == '\n') ++inicio;
+  }
+  return lineas;
+}
+
+Resultado Convertir(std::string_view texto, Codificacion codificacion) {
+  Resultado r;
+  const auto fallo = [&r] {
+    r.correcto = false;
+    return r;
+  };
+  for (std::string_view linea : Lineas(texto)) {
+    for (std::size_t i = 0; i < linea.size(); ++i) {
+      const auto c = static_cast<unsigned char>(linea[i]);
+      if (c == '<' && ++r.nivel > kNivelMaximo) return fallo();
+      std::string_view referencia;
+      if (r.nivel <= 0) {
+        if (codificacion == Codificacion::Windows1252) {
+          referencia = Referencia(c);
+        } else if (c == 0xC3 && i + 1 < linea.size()) {
+          // A two-byte UTF-8 letter: 0xC3 then 0x80..0xBF for Latin-1 0xC0..0xFF.
+          const auto segundo = static_cast<unsigned char>(linea[i + 1]);
+          if ((segundo & 0xC0) == 0x80) referencia = Referencia(0xC0 + (segundo & 0x3F));
+          if (!referencia.empty()) ++i;
+        }
+      }
+      if (!referencia.empty()) {
+        r.texto += referencia;
+      } else {
+        r.texto += static_cast<char>(c);
+      }
+      if (c == '>' && --r.nivel < kNivelMinimo) return fallo();
+    }
+    r.texto += "\r\n";
+  }
+  return r;
+}
+
+}  // namespace tildora::modelo
