@@ -13,7 +13,6 @@
 #include "Guardar.h"
 #include "Mensajes.h"
 
-
 namespace {
 
 using tildora::Codificacion;

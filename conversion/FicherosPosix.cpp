@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "Ficheros.h"
@@ -16,7 +19,9 @@
 namespace tildora {
 namespace {
 
-int Fd(std::intptr_t manejador) { return static_cast<int>(manejador); }
+int Fd(std::intptr_t manejador) {
+  return static_cast<int>(manejador);
+}
 
 bool EscribirTodo(int fd, const char* datos, std::size_t n) {
   while (n > 0) {
@@ -63,16 +68,28 @@ bool CopiarAtributos(int fd, const struct stat& st) {
   return ::fchmod(fd, st.st_mode & 07777) == 0 && ::fsync(fd) == 0;
 }
 
-// A copy of the scratch file beside the target, so that the final rename stays on one
-// filesystem. Its name is fixed per target: a run that was killed leaves at most one, and the
-// next run on the same file removes it.
-bool ReemplazarConCopia(const std::string& destino, const struct stat& st,
-                        const std::string& rutaTemporal) {
+// The hidden name of the copy beside the target. It is fixed per target, so a run that was
+// killed leaves at most one and the next run on the same file finds it. A name too long to take
+// the dot and the suffix is cut, and a hash of the whole name keeps it apart from its neighbours.
+std::string NombreJunto(const std::string& destino) {
+  constexpr std::string_view kSufijo = ".tildora~";
+  constexpr std::size_t kHuella = 16;
   const auto barra = destino.rfind('/');
-  const std::string junto =
-      destino.substr(0, barra + 1) + "." + destino.substr(barra + 1) + ".tildora~";
-  ::unlink(junto.c_str());
+  std::string nombre = destino.substr(barra + 1);
+  if (1 + nombre.size() + kSufijo.size() > NAME_MAX) {
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a: the same in every build
+    for (const unsigned char c : nombre) hash = (hash ^ c) * 1099511628211ULL;
+    char huella[kHuella + 1];
+    std::snprintf(huella, sizeof huella, "%016llx", static_cast<unsigned long long>(hash));
+    nombre = nombre.substr(0, NAME_MAX - 1 - kSufijo.size() - kHuella) + huella;
+  }
+  return destino.substr(0, barra + 1) + "." + nombre + std::string(kSufijo);
+}
 
+// A copy of the scratch file beside the target, so that the final rename stays on one
+// filesystem.
+bool ReemplazarConCopia(const std::string& destino, const std::string& junto, const struct stat& st,
+                        const std::string& rutaTemporal) {
   const int salida = ::open(junto.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (salida < 0) return false;
   bool bien = true;
@@ -120,7 +137,9 @@ std::ptrdiff_t FicheroLectura::Leer(char* datos, std::size_t n) {
   return LeerAlgo(Fd(manejador_), datos, n);
 }
 
-bool FicheroLectura::Rebobinar() { return ::lseek(Fd(manejador_), 0, SEEK_SET) == 0; }
+bool FicheroLectura::Rebobinar() {
+  return ::lseek(Fd(manejador_), 0, SEEK_SET) == 0;
+}
 
 void FicheroLectura::Cerrar() {
   if (manejador_ >= 0) ::close(Fd(manejador_));
@@ -146,7 +165,9 @@ bool FicheroEscritura::Escribir(const char* datos, std::size_t n) {
   return manejador_ >= 0 && EscribirTodo(Fd(manejador_), datos, n);
 }
 
-bool FicheroEscritura::Sincronizar() { return manejador_ >= 0 && ::fsync(Fd(manejador_)) == 0; }
+bool FicheroEscritura::Sincronizar() {
+  return manejador_ >= 0 && ::fsync(Fd(manejador_)) == 0;
+}
 
 bool FicheroEscritura::Cerrar() {
   bool bien = true;
@@ -156,11 +177,17 @@ bool FicheroEscritura::Cerrar() {
   return bien;
 }
 
-bool BorrarFichero(const std::string& ruta) { return ::unlink(ruta.c_str()) == 0; }
+bool BorrarFichero(const std::string& ruta) {
+  return ::unlink(ruta.c_str()) == 0;
+}
 
-bool CrearDirectorio(const std::string& ruta) { return ::mkdir(ruta.c_str(), 0700) == 0; }
+bool CrearDirectorio(const std::string& ruta) {
+  return ::mkdir(ruta.c_str(), 0700) == 0;
+}
 
-bool BorrarDirectorio(const std::string& ruta) { return ::rmdir(ruta.c_str()) == 0; }
+bool BorrarDirectorio(const std::string& ruta) {
+  return ::rmdir(ruta.c_str()) == 0;
+}
 
 bool ReemplazarOrigen(const std::string& origen, FicheroEscritura& temporal,
                       const std::string& rutaTemporal) {
@@ -176,13 +203,16 @@ bool ReemplazarOrigen(const std::string& origen, FicheroEscritura& temporal,
   if (::access(destino.c_str(), W_OK) != 0) return false;
 
   if (!CopiarAtributos(Fd(temporal.manejador_), st)) return false;
+  // A copy left by a killed run goes, whichever way this run replaces the file.
+  const std::string junto = NombreJunto(destino);
+  ::unlink(junto.c_str());
   if (::rename(rutaTemporal.c_str(), destino.c_str()) == 0) {
     SincronizarDirectorio(destino);
     return true;
   }
   if (errno != EXDEV) return false;
   temporal.Cerrar();
-  return ReemplazarConCopia(destino, st, rutaTemporal);
+  return ReemplazarConCopia(destino, junto, st, rutaTemporal);
 }
 
 bool Cerrojo::Adquirir(int segundos) {

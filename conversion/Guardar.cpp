@@ -52,7 +52,8 @@ std::optional<std::string_view> ConvertirEnSitio(const std::string& ruta,
   FicheroEscritura temporal;
   if (!temporal.Crear(rutaTemporal)) return kMensajeDestino;
 
-  const bool convertido = ConvertirFichero(origen, codificacion, temporal) && temporal.Sincronizar();
+  const bool convertido =
+      ConvertirFichero(origen, codificacion, temporal) && temporal.Sincronizar();
   origen.Cerrar();
   if (!convertido) {
     temporal.Cerrar();

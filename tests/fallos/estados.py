@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Crash states of tildora-cli: killed, or failing with EIO, ENOSPC and EXDEV, at each write,
+fsync, rename and unlink that a conversion makes (strace fault injection), with the scratch file
+on the source's filesystem and on another one. Usage: estados.py TILDORA_CLI"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+from comun import (CONVERTIDA, MENSAJES, PAGINA, borrar, carpeta, entorno, escribir,
+                   ficheros_bajo, leer, otro_sistema_de_ficheros)
+
+CLI = None
+# Large enough that the converter writes its output in several blocks.
+VIEJA = PAGINA * 500
+NUEVA = CONVERTIDA * 500
+LLAMADAS = ("write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "unlink", "unlinkat")
+FALTAS = ("signal=KILL", "error=EIO", "error=ENOSPC", "error=EXDEV")
+CERROJO = "tildora/tildora.lock"
+
+LINEA = re.compile(r"^(?:\d+ +)?(\w+)\((.*)\) += (-?\d+)(.*)$")
+DESCRIPTOR = re.compile(r"^(\d+)<(.*?)>")
+CADENA = re.compile(r'"((?:[^"\\]|\\.)*)"')
+
+
+def llamadas(traza):
+    """(name, arguments, result, rest) of each finished call in an strace -y log."""
+    return [m.groups() for m in map(LINEA.match, traza.splitlines()) if m]
+
+
+def fichero_de(argumentos):
+    m = DESCRIPTOR.match(argumentos)
+    return (int(m.group(1)), m.group(2)) if m else (None, None)
+
+
+def rutas(argumentos):
+    return CADENA.findall(argumentos)
+
+
+def con_strace(args, estado, traza, *opciones):
+    return subprocess.run(["strace", "-f", "-y", "-o", traza, "-e", "trace=" + ",".join(LLAMADAS),
+                           *opciones, CLI, *args], env=entorno(estado), capture_output=True,
+                          timeout=60)
+
+
+def strace_funciona():
+    try:
+        return subprocess.run(["strace", "-o", os.devnull, "true"], capture_output=True,
+                              timeout=30).returncode == 0
+    except OSError:
+        return False
+
+
+class Escenario:
+    """A source folder and a state folder, on one filesystem or on two."""
+
+    def __init__(self, fuente, estado):
+        self.fuente, self.estado = fuente, estado
+        os.makedirs(fuente)
+        self.origen = os.path.join(fuente, "pagina.html")
+
+    def preparar(self):
+        for nombre in os.listdir(self.fuente):
+            os.unlink(os.path.join(self.fuente, nombre))
+        shutil.rmtree(self.estado, ignore_errors=True)
+        os.makedirs(self.estado)
+        escribir(self.origen, VIEJA)
+
+    def es_suya(self, llamada, argumentos):
+        """Whether a traced call works on the source's or the state folder's files."""
+        caminos = rutas(argumentos) if llamada.startswith(("rename", "unlink")) else [
+            fichero_de(argumentos)[1]]
+        return any(c and c.startswith((self.fuente, self.estado)) for c in caminos)
+
+    def junto(self):
+        """What lies beside the source besides the source itself."""
+        return sorted(set(os.listdir(self.fuente)) - {"pagina.html"})
+
+
+@unittest.skipUnless(strace_funciona(), "strace cannot trace processes here")
+class EstadosDeFallo(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.base = carpeta(os.getcwd())
+        cls.otro = otro_sistema_de_ficheros(cls.base)
+
+    @classmethod
+    def tearDownClass(cls):
+        borrar(cls.base)
+        if cls.otro:
+            borrar(cls.otro)
+
+    def escenario(self, nombre, otro_sistema):
+        if otro_sistema and not self.otro:
+            self.skipTest("needs /dev/shm on another filesystem than the build folder")
+        raiz = self.otro if otro_sistema else self.base
+        return Escenario(os.path.join(self.base, nombre), os.path.join(raiz, nombre + "-estado"))
+
+    def traza_limpia(self, esc):
+        esc.preparar()
+        traza = os.path.join(self.base, "traza")
+        r = con_strace([esc.origen], esc.estado, traza)
+        self.assertEqual((r.returncode, r.stderr, leer(esc.origen)), (0, b"", NUEVA))
+        with open(traza) as f:
+            return llamadas(f.read())
+
+    def comprobar_orden(self, trazadas, esc, nombre_temporal):
+        """The new content is flushed before it is renamed over the source, and the directory
+        after; the source itself is never removed or opened for writing."""
+        origen = os.path.realpath(esc.origen)
+        carpeta_origen = os.path.dirname(origen)
+        renombres = [i for i, (n, a, r, _) in enumerate(trazadas)
+                     if n.startswith("rename") and r == "0" and rutas(a)[-1] == origen]
+        self.assertEqual(len(renombres), 1, "one rename over the source")
+        i = renombres[0]
+        nuevo = rutas(trazadas[i][1])[0]
+        self.assertTrue(nuevo.endswith(nombre_temporal), nuevo)
+        escrituras = [j for j, (n, a, _, _) in enumerate(trazadas[:i])
+                      if n == "write" and fichero_de(a)[1] == nuevo]
+        self.assertTrue(escrituras, "the new content is written")
+        flushes = [j for j, (n, a, _, _) in enumerate(trazadas[:i])
+                   if n in ("fsync", "fdatasync") and fichero_de(a)[1] == nuevo]
+        self.assertTrue(flushes and flushes[-1] > escrituras[-1],
+                        "the new content is flushed after its last write and before the rename")
+        self.assertTrue(any(n == "fsync" and fichero_de(a)[1] == carpeta_origen
+                            for n, a, _, _ in trazadas[i + 1:]),
+                        "the directory is flushed after the rename")
+        for n, a, _, _ in trazadas:
+            self.assertFalse(n.startswith("unlink") and origen in rutas(a), "source removed")
+            self.assertFalse(n == "write" and fichero_de(a)[1] == origen, "source written")
+
+    def comprobar_fallos(self, esc, trazadas):
+        traza = os.path.join(self.base, "traza")
+        for llamada in LLAMADAS:
+            # Injection counts every call of a kind; only those on the conversion's own files
+            # are faulted, not those a sanitizer's runtime makes for itself.
+            propias = [n for n, t in enumerate((t for t in trazadas if t[0] == llamada), 1)
+                       if esc.es_suya(*t[:2])]
+            if propias:
+                print(f"\n  {os.path.basename(esc.fuente)}: {llamada} {propias}", end="")
+            for n in propias:
+                for falta in FALTAS:
+                    with self.subTest(llamada=llamada, n=n, falta=falta):
+                        esc.preparar()
+                        r = con_strace([esc.origen], esc.estado, traza, "-e",
+                                       f"inject={llamada}:{falta}:when={n}")
+                        with open(traza) as f:
+                            texto = f.read()
+                        self.comprobar_caso(esc, r, texto, falta)
+
+    def comprobar_caso(self, esc, r, texto, falta):
+        matado = "+++ killed by SIGKILL +++" in texto
+        inyectadas = [t for t in llamadas(texto) if "(INJECTED)" in t[3]]
+        self.assertTrue(matado or inyectadas, "the fault was not injected")
+        ahora = leer(esc.origen)
+        self.assertIn(ahora, (VIEJA, NUEVA), "the source holds neither the old nor the new text")
+        if not matado:
+            nombre, argumentos = inyectadas[0][:2]
+            borrado = rutas(argumentos)[0] if nombre.startswith("unlink") else None
+            if ahora == NUEVA:
+                self.assertEqual(r.returncode, 0, r.stderr)
+            else:
+                self.assertEqual(r.returncode, 1, "a failure is reported")
+                error = r.stderr.decode()
+                self.assertTrue(error.startswith(esc.origen + ": "), error)
+                self.assertIn(error[len(esc.origen) + 2:].rstrip("\n"), MENSAJES)
+            # Only a file whose removal was itself made to fail may stay behind.
+            junto = [os.path.join(esc.fuente, n) for n in esc.junto()]
+            self.assertIn(junto, ([], [borrado]), "a failed run left files beside the source")
+            sobrantes = set(ficheros_bajo(esc.estado)) - {CERROJO}
+            self.assertTrue(not sobrantes or [os.path.join(esc.estado, s) for s in sobrantes]
+                            == [borrado], f"a failed run left {sobrantes}")
+        # The next run cleans up whatever is left and converts.
+        r = subprocess.run([CLI, esc.origen], env=entorno(esc.estado), capture_output=True,
+                           timeout=60)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertEqual(leer(esc.origen), NUEVA)
+        self.assertEqual(esc.junto(), [], "the next run left files beside the source")
+        self.assertEqual(ficheros_bajo(esc.estado), [CERROJO])
+
+    def test_mismo_sistema_de_ficheros(self):
+        esc = self.escenario("mismo", otro_sistema=False)
+        trazadas = self.traza_limpia(esc)
+        self.comprobar_orden(trazadas, esc, "/WINDOWS/TEMP/temp.web")
+        self.comprobar_fallos(esc, trazadas)
+
+    def test_otro_sistema_de_ficheros(self):
+        esc = self.escenario("otro", otro_sistema=True)
+        trazadas = self.traza_limpia(esc)
+        self.comprobar_orden(trazadas, esc, "/.pagina.html.tildora~")
+        self.comprobar_fallos(esc, trazadas)
+
+    def test_copia_abandonada_se_borra_tambien_al_renombrar(self):
+        # A killed run that copied beside the source leaves its copy; the next one removes it
+        # even when it can rename the scratch file itself.
+        esc = self.escenario("abandonada", otro_sistema=False)
+        esc.preparar()
+        escribir(os.path.join(esc.fuente, ".pagina.html.tildora~"), NUEVA[:1000])
+        r = subprocess.run([CLI, esc.origen], env=entorno(esc.estado), capture_output=True,
+                           timeout=60)
+        self.assertEqual((r.returncode, r.stderr, leer(esc.origen)), (0, b"", NUEVA))
+        self.assertEqual(esc.junto(), [])
+
+
+if __name__ == "__main__":
+    CLI = os.path.abspath(sys.argv[1])
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Modes, owners and odd sources: what the replacement keeps and what it refuses, as root and as
+an unprivileged user, with the scratch file on the source's filesystem and on another one.
+Usage: permisos.py TILDORA_CLI"""
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import unittest
+
+from comun import (CONVERTIDA, MENSAJE_ORIGEN, MENSAJE_REEMPLAZO, PAGINA, borrar, carpeta,
+                   ejecutar, escribir, ficheros_bajo, leer, otro_sistema_de_ficheros)
+
+CLI = None
+NADIE = 65534
+COMO_NADIE = ("setpriv", f"--reuid={NADIE}", f"--regid={NADIE}", "--clear-groups", "--")
+ES_ROOT = os.geteuid() == 0
+
+
+class Permisos(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.base = carpeta(os.getcwd())
+        cls.otro = otro_sistema_de_ficheros(cls.base)
+
+    @classmethod
+    def tearDownClass(cls):
+        borrar(cls.base)
+        if cls.otro:
+            borrar(cls.otro)
+
+    def lugares(self):
+        """(name, root of the state folder): the scratch file beside the source's filesystem,
+        and on another filesystem when there is one."""
+        return [("mismo", self.base)] + ([("otro", self.otro)] if self.otro else [])
+
+    def preparar(self, raiz_estado, dueno=None):
+        fuente, estado = carpeta(self.base), carpeta(raiz_estado)
+        if dueno is not None:
+            os.chown(estado, dueno, dueno)
+        self.addCleanup(borrar, fuente)
+        self.addCleanup(borrar, estado)
+        return fuente, estado
+
+    def sin_restos(self, fuente, estado, nombres):
+        self.assertEqual(sorted(os.listdir(fuente)), sorted(nombres), "files beside the source")
+        self.assertEqual(ficheros_bajo(estado), ["tildora/tildora.lock"])
+
+    def test_conserva_modo_y_propietario(self):
+        modos = (0o644, 0o600, 0o640, 0o664, 0o755, 0o604, 0o2775, 0o4755)
+        duenos = ((0, 0), (NADIE, NADIE), (1234, 4321)) if ES_ROOT else ((None, None),)
+        for lugar, raiz in self.lugares():
+            for modo in modos:
+                for uid, gid in duenos:
+                    with self.subTest(lugar=lugar, modo=oct(modo), dueno=(uid, gid)):
+                        fuente, estado = self.preparar(raiz)
+                        ruta = os.path.join(fuente, "p.html")
+                        escribir(ruta, PAGINA)
+                        if uid is not None:
+                            os.chown(ruta, uid, gid)
+                        os.chmod(ruta, modo)  # after chown, which clears set-id bits
+                        antes = os.stat(ruta)
+                        r = ejecutar(CLI, [ruta], estado)
+                        self.assertEqual((r.returncode, r.stderr), (0, b""))
+                        self.assertEqual(leer(ruta), CONVERTIDA)
+                        despues = os.stat(ruta)
+                        self.assertEqual(oct(stat.S_IMODE(despues.st_mode)), oct(modo))
+                        self.assertEqual((despues.st_uid, despues.st_gid),
+                                         (antes.st_uid, antes.st_gid))
+                        self.sin_restos(fuente, estado, ["p.html"])
+
+    def comprobar_rechazo(self, r, ruta, mensaje, contenido):
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr.decode(), f"{ruta}: {mensaje}\n")
+        self.assertEqual(leer(ruta), contenido)
+
+    def test_solo_lectura_se_rechaza_aun_siendo_root(self):
+        # Root may read a file without any permission bit, and must still leave it alone.
+        modos = (0o444, 0o400, 0o440, 0o555) + ((0o000,) if ES_ROOT else ())
+        for lugar, raiz in self.lugares():
+            for modo in modos:
+                with self.subTest(lugar=lugar, modo=oct(modo)):
+                    fuente, estado = self.preparar(raiz)
+                    ruta = os.path.join(fuente, "p.html")
+                    escribir(ruta, PAGINA, modo)
+                    self.comprobar_rechazo(ejecutar(CLI, [ruta], estado), ruta,
+                                           MENSAJE_REEMPLAZO, PAGINA)
+                    self.assertEqual(oct(stat.S_IMODE(os.stat(ruta).st_mode)), oct(modo))
+                    self.sin_restos(fuente, estado, ["p.html"])
+
+    def sin_privilegios(self):
+        if not ES_ROOT or not shutil.which("setpriv"):
+            self.skipTest("needs root and setpriv to run as an unprivileged user")
+        r = subprocess.run([*COMO_NADIE, CLI, "--version"], capture_output=True, timeout=30)
+        if r.returncode != 0:
+            self.skipTest(f"tildora-cli cannot run as user {NADIE}: {r.stderr.decode()}")
+
+    def test_sin_privilegios(self):
+        """As an unprivileged user: a read-only source, and a writable source in a directory
+        that the user cannot write, are both refused with the replacement message."""
+        self.sin_privilegios()
+        casos = (("fichero_de_solo_lectura", 0o444, NADIE), ("directorio_ajeno", 0o644, 0))
+        for lugar, raiz in self.lugares():
+            for nombre, modo, dueno_directorio in casos:
+                with self.subTest(lugar=lugar, caso=nombre):
+                    fuente, estado = self.preparar(raiz, dueno=NADIE)
+                    os.chown(fuente, dueno_directorio, dueno_directorio)
+                    ruta = os.path.join(fuente, "p.html")
+                    escribir(ruta, PAGINA, modo)
+                    os.chown(ruta, NADIE, NADIE)
+                    r = ejecutar(CLI, [ruta], estado, antes=COMO_NADIE)
+                    self.comprobar_rechazo(r, ruta, MENSAJE_REEMPLAZO, PAGINA)
+                    self.sin_restos(fuente, estado, ["p.html"])
+
+    def test_directorio_o_fifo_como_origen(self):
+        for tipo, crear, es in (("directorio", os.mkdir, stat.S_ISDIR),
+                                ("fifo", os.mkfifo, stat.S_ISFIFO)):
+            for opciones in ([], ["--stdout"], ["--check"]):
+                with self.subTest(tipo=tipo, opciones=opciones):
+                    fuente, estado = self.preparar(self.base)
+                    ruta = os.path.join(fuente, "p.html")
+                    crear(ruta)
+                    # A FIFO with no writer must not hang the program.
+                    r = ejecutar(CLI, [*opciones, ruta], estado, timeout=20)
+                    self.assertEqual((r.returncode, r.stdout), (1, b""))
+                    self.assertEqual(r.stderr.decode(), f"{ruta}: {MENSAJE_ORIGEN}\n")
+                    self.assertTrue(es(os.lstat(ruta).st_mode))
+                    self.assertEqual(os.listdir(fuente), ["p.html"])
+                    if tipo == "directorio":
+                        self.assertEqual(os.listdir(ruta), [])
+
+    def test_rutas_largas(self):
+        """A path of 300 characters, accented ones among them, and a name as long as the
+        filesystem allows, convert like any other, leaving nothing beside them."""
+        for lugar, raiz in self.lugares():
+            for caso in ("ruta_de_300", "nombre_de_255_bytes"):
+                with self.subTest(lugar=lugar, caso=caso):
+                    fuente, estado = self.preparar(raiz)
+                    carpetas = fuente
+                    if caso == "ruta_de_300":
+                        while 300 - len(carpetas) > 110:
+                            carpetas = os.path.join(carpetas, "canción-" + "ñ" * 92)
+                        nombre = "é" * (300 - len(carpetas) - 1 - len(".html")) + ".html"
+                    else:
+                        nombre = "a" * 250 + ".html"
+                    os.makedirs(carpetas, exist_ok=True)
+                    ruta = os.path.join(carpetas, nombre)
+                    if caso == "ruta_de_300":
+                        self.assertEqual(len(ruta), 300)
+                    escribir(ruta, PAGINA)
+                    r = ejecutar(CLI, [ruta], estado)
+                    self.assertEqual((r.returncode, r.stderr), (0, b""))
+                    self.assertEqual(leer(ruta), CONVERTIDA)
+                    self.assertEqual(os.listdir(carpetas), [nombre])
+                    self.assertEqual(ficheros_bajo(estado), ["tildora/tildora.lock"])
+
+    def test_enlace_simbolico(self):
+        for lugar, raiz in self.lugares():
+            with self.subTest(lugar=lugar):
+                fuente, estado = self.preparar(raiz)
+                destino = os.path.join(fuente, "real.html")
+                escribir(destino, PAGINA, 0o640)
+                enlace = os.path.join(fuente, "enlace.html")
+                os.symlink("real.html", enlace)
+                r = ejecutar(CLI, [enlace], estado)
+                self.assertEqual((r.returncode, r.stderr), (0, b""))
+                self.assertEqual(os.readlink(enlace), "real.html")
+                self.assertEqual(leer(destino), CONVERTIDA)
+                self.assertEqual(stat.S_IMODE(os.stat(destino).st_mode), 0o640)
+                self.sin_restos(fuente, estado, ["enlace.html", "real.html"])
+
+
+if __name__ == "__main__":
+    CLI = os.path.abspath(sys.argv[1])
+    unittest.main(argv=sys.argv[:1], verbosity=2)
