@@ -204,15 +204,22 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
   return std::nullopt;
 }
 
+// What was printed for a script to read must not be lost without a word, on a full disk say.
+int ComprobarSalida(int estado) {
+  if (std::cout.flush()) return estado;
+  std::cerr << "tildora-cli: no se puede escribir en la salida estándar\n";
+  return estado == kSalidaBien ? kSalidaFallo : estado;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Opciones opciones;
-  if (const auto salida = Analizar(argc, argv, opciones)) return *salida;
+  if (const auto salida = Analizar(argc, argv, opciones)) return ComprobarSalida(*salida);
 
   bool fallo = false, cambiaria = false;
   for (const std::string& fichero : opciones.ficheros) {
     fallo = Procesar(opciones, fichero, cambiaria) || fallo;
   }
-  return fallo || cambiaria ? kSalidaFallo : kSalidaBien;
+  return ComprobarSalida(fallo || cambiaria ? kSalidaFallo : kSalidaBien);
 }
