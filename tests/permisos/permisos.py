@@ -7,6 +7,7 @@ import shutil
 import stat
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from comun import (CONVERTIDA, MENSAJE_ORIGEN, MENSAJE_REEMPLAZO, PAGINA, borrar, carpeta,
@@ -35,8 +36,8 @@ class Permisos(unittest.TestCase):
         and on another filesystem when there is one."""
         return [("mismo", self.base)] + ([("otro", self.otro)] if self.otro else [])
 
-    def preparar(self, raiz_estado, dueno=None):
-        fuente, estado = carpeta(self.base), carpeta(raiz_estado)
+    def preparar(self, raiz_estado, dueno=None, raiz_fuente=None):
+        fuente, estado = carpeta(raiz_fuente or self.base), carpeta(raiz_estado)
         if dueno is not None:
             os.chown(estado, dueno, dueno)
         self.addCleanup(borrar, fuente)
@@ -89,27 +90,28 @@ class Permisos(unittest.TestCase):
                     self.assertEqual(oct(stat.S_IMODE(os.stat(ruta).st_mode)), oct(modo))
                     self.sin_restos(fuente, estado, ["p.html"])
 
-    def sin_privilegios(self):
-        if not ES_ROOT or not shutil.which("setpriv"):
-            self.skipTest("needs root and setpriv to run as an unprivileged user")
-        r = subprocess.run([*COMO_NADIE, CLI, "--version"], capture_output=True, timeout=30)
-        if r.returncode != 0:
-            self.skipTest(f"tildora-cli cannot run as user {NADIE}: {r.stderr.decode()}")
-
     def test_sin_privilegios(self):
         """As an unprivileged user: a read-only source, and a writable source in a directory
         that the user cannot write, are both refused with the replacement message."""
-        self.sin_privilegios()
+        if not ES_ROOT or not shutil.which("setpriv"):
+            self.skipTest("needs root and setpriv to run as an unprivileged user")
+        # The build folder may be out of the user's reach; the system's temporary folder is not.
+        publica = carpeta(tempfile.gettempdir())
+        self.addCleanup(borrar, publica)
+        cli = shutil.copy(CLI, publica)
+        r = subprocess.run([*COMO_NADIE, cli, "--version"], capture_output=True, timeout=30)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lugares = [("mismo", publica)] + ([("otro", self.otro)] if self.otro else [])
         casos = (("fichero_de_solo_lectura", 0o444, NADIE), ("directorio_ajeno", 0o644, 0))
-        for lugar, raiz in self.lugares():
+        for lugar, raiz in lugares:
             for nombre, modo, dueno_directorio in casos:
                 with self.subTest(lugar=lugar, caso=nombre):
-                    fuente, estado = self.preparar(raiz, dueno=NADIE)
+                    fuente, estado = self.preparar(raiz, dueno=NADIE, raiz_fuente=publica)
                     os.chown(fuente, dueno_directorio, dueno_directorio)
                     ruta = os.path.join(fuente, "p.html")
                     escribir(ruta, PAGINA, modo)
                     os.chown(ruta, NADIE, NADIE)
-                    r = ejecutar(CLI, [ruta], estado, antes=COMO_NADIE)
+                    r = ejecutar(cli, [ruta], estado, antes=COMO_NADIE)
                     self.comprobar_rechazo(r, ruta, MENSAJE_REEMPLAZO, PAGINA)
                     self.sin_restos(fuente, estado, ["p.html"])
 
