@@ -148,9 +148,9 @@ class EstadosDeFallo(unittest.TestCase):
                                        f"inject={llamada}:{falta}:when={n}")
                         with open(traza) as f:
                             texto = f.read()
-                        self.comprobar_caso(esc, r, texto, falta)
+                        self.comprobar_caso(esc, r, texto)
 
-    def comprobar_caso(self, esc, r, texto, falta):
+    def comprobar_caso(self, esc, r, texto):
         matado = "+++ killed by SIGKILL +++" in texto
         inyectadas = [t for t in llamadas(texto) if "(INJECTED)" in t[3]]
         self.assertTrue(matado or inyectadas, "the fault was not injected")
