@@ -1,0 +1,333 @@
+// The main window on real widgets: layout, texts, focus, GUARDAR and the end of the program.
+#include <QApplication>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+#include "Apoyo.h"
+#include "Banco.h"
+
+using namespace tildora::prueba;
+
+class Form1Test : public QObject {
+  Q_OBJECT
+
+ private:
+  std::optional<DirectorioTemporal> directorio_;
+  std::unique_ptr<Banco> banco_;
+
+  QLineEdit* cuadro() { return Control<QLineEdit>("Form1", "Cuadro(0)"); }
+  QPushButton* boton(const char* nombre) { return Control<QPushButton>("Form1", nombre); }
+
+  // Presses GUARDAR and answers the boxes it shows in turn; returns what they showed.
+  std::vector<Caja> Guardar(const QStringList& respuestas) {
+    std::vector<Caja> cajas;
+    std::vector<Modales::Accion> acciones;
+    for (const QString& respuesta : respuestas) {
+      acciones.push_back([&cajas, respuesta](QWidget& caja) {
+        cajas.push_back(Leer(caja));
+        Pulsar(caja, respuesta);
+      });
+    }
+    Modales modales(acciones);
+    QTest::mouseClick(boton("GUARDAR"), Qt::LeftButton);
+    if (!modales.Bien()) QTest::qFail("the boxes were not the ones expected", __FILE__, __LINE__);
+    return cajas;
+  }
+
+ private slots:
+  void init() {
+    directorio_.emplace();
+    banco_ = std::make_unique<Banco>();
+  }
+  void cleanup() {
+    banco_.reset();
+    directorio_.reset();
+  }
+
+  void ventana() {
+    QWidget* forma = Forma("Form1");
+    QVERIFY(forma);
+    QCOMPARE(forma->windowTitle(), QString("Tildora 1.0, por Quelmar"));
+    QCOMPARE(forma->size(), QSize(413, 234));
+    QCOMPARE(forma->minimumSize(), forma->maximumSize());
+    const Qt::WindowFlags marcos = forma->windowFlags();
+    QCOMPARE(marcos & Qt::WindowType_Mask, Qt::Window);  // in the taskbar
+    QVERIFY(marcos & Qt::WindowCloseButtonHint);
+    QVERIFY(!(marcos & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(!forma->windowIcon().isNull());
+  }
+
+  void geometria_data() {
+    QTest::addColumn<QString>("contenedor");
+    QTest::addColumn<QRect>("pixeles");  // at 96 DPI, 15 twips a pixel
+    QTest::newRow("Ficheros") << "Form1" << QRect(8, 16, 113, 113);
+    QTest::newRow("Texto(0)") << "Ficheros" << QRect(8, 16, 65, 17);
+    QTest::newRow("Examinar(0)") << "Ficheros" << QRect(48, 16, 57, 17);
+    QTest::newRow("Cuadro(0)") << "Ficheros" << QRect(8, 40, 97, 19);
+    QTest::newRow("GUARDAR") << "Ficheros" << QRect(8, 72, 97, 29);
+    QTest::newRow("Botones") << "Form1" << QRect(8, 128, 113, 89);
+    QTest::newRow("Boton(0)") << "Botones" << QRect(16, 16, 81, 25);
+    QTest::newRow("Boton(1)") << "Botones" << QRect(16, 48, 81, 25);
+    QTest::newRow("Criterio") << "Form1" << QRect(128, 16, 273, 201);
+    QTest::newRow("Texto(2)") << "Criterio" << QRect(8, 16, 169, 17);
+    QTest::newRow("Lista(0)") << "Criterio" << QRect(8, 40, 73, 153);
+    QTest::newRow("Lista(1)") << "Criterio" << QRect(96, 40, 73, 153);
+    QTest::newRow("Lista(2)") << "Criterio" << QRect(184, 40, 73, 153);
+    QTest::newRow("Texto(4)") << "Form1" << QRect(208, 216, 193, 17);
+  }
+  void geometria() {
+    QFETCH(QString, contenedor);
+    QFETCH(QRect, pixeles);
+    QWidget* control = Control("Form1", QTest::currentDataTag());
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), contenedor);
+    QCOMPARE(control->geometry(), pixeles);
+    QVERIFY(control->isVisible());
+  }
+
+  void textosYFuentes_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("fuente");
+    QTest::addColumn<double>("puntos");
+    QTest::addColumn<bool>("subrayada");
+    QTest::newRow("Ficheros") << "Fichero"
+                              << "Liberation Sans" << 8.0 << false;
+    QTest::newRow("Texto(0)") << "Origen:"
+                              << "Liberation Sans" << 8.0 << false;
+    QTest::newRow("Examinar(0)") << "Examinar"
+                                 << "Liberation Sans" << 8.0 << false;
+    QTest::newRow("Cuadro(0)") << ""
+                               << "Liberation Sans" << 8.0 << false;
+    QTest::newRow("GUARDAR") << "GUARDAR"
+                             << "Comic Neue" << 12.0 << false;
+    QTest::newRow("Botones") << ""
+                             << "Liberation Sans" << 8.0 << false;
+    QTest::newRow("Boton(0)") << "Ayuda"
+                              << "Liberation Sans" << 8.0 << false;
+    QTest::newRow("Boton(1)") << "Salir"
+                              << "Liberation Sans" << 8.0 << false;
+    QTest::newRow("Criterio") << "Criterio"
+                              << "Liberation Sans" << 8.0 << false;
+    QTest::newRow("Texto(2)") << "Caracteres que se cambiarán:"
+                              << "Liberation Sans" << 8.0 << false;
+    QTest::newRow("Texto(4)") << "https://tildora.example/"
+                              << "Comic Neue" << 9.75 << true;
+  }
+  void textosYFuentes() {
+    QFETCH(QString, texto);
+    QFETCH(QString, fuente);
+    QFETCH(double, puntos);
+    QFETCH(bool, subrayada);
+    QWidget* control = Control("Form1", QTest::currentDataTag());
+    QVERIFY(control);
+    QString leido;
+    if (auto* marco = qobject_cast<QGroupBox*>(control)) leido = marco->title();
+    if (auto* etiqueta = qobject_cast<QLabel*>(control)) leido = etiqueta->text();
+    if (auto* boton = qobject_cast<QPushButton*>(control)) leido = boton->text();
+    if (auto* linea = qobject_cast<QLineEdit*>(control)) leido = linea->text();
+    QCOMPARE(leido, texto);
+    const QFontInfo info(control->font());
+    QCOMPARE(info.family(), fuente);
+    QCOMPARE(control->font().pointSizeF(), puntos);
+    QCOMPARE(control->font().underline(), subrayada);
+    QCOMPARE(control->font().weight(), QFont::Normal);
+  }
+
+  void etiquetas() {
+    for (const char* nombre : {"Texto(0)", "Texto(2)", "Texto(4)"}) {
+      auto* etiqueta = Control<QLabel>("Form1", nombre);
+      QVERIFY(etiqueta);
+      QVERIFY2(!etiqueta->autoFillBackground(), nombre);  // transparent
+      QCOMPARE(etiqueta->focusPolicy(), Qt::NoFocus);
+    }
+    QCOMPARE(Control<QLabel>("Form1", "Texto(4)")->palette().color(QPalette::WindowText),
+             QColor(0, 0, 255));
+  }
+
+  void listas_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("Lista(0)") << "á --> &aacute;\r\né --> &eacute;\r\ní --> &iacute;\r\n"
+                                 "ó --> &oacute;\r\nú --> &uacute;\r\n\r\n"
+                                 "Á --> &Aacute;\r\nÉ --> &Eacute;\r\nÍ --> &Iacute;\r\n"
+                                 "Ó --> &Oacute;\r\nÚ --> &Uacute;\r\n";
+    QTest::newRow("Lista(1)") << "à --> &agrave;\r\nè --> &egrave;\r\nì --> &igrave;\r\n"
+                                 "ò --> &ograve;\r\nù --> &ugrave;\r\n\r\n"
+                                 "À --> &Agrave;\r\nÈ --> &Egrave;\r\nÌ --> &Igrave;\r\n"
+                                 "Ò --> &Ograve;\r\nÙ --> &Ugrave;\r\n";
+    QTest::newRow("Lista(2)") << "ç --> &ccedil;\r\nÇ --> &Ccedil;\r\n\r\n"
+                                 "ñ --> &ntilde;\r\nÑ --> &Ntilde;\r\n";
+  }
+  void listas() {
+    QFETCH(QString, texto);
+    const int indice = QString(QTest::currentDataTag()).mid(6, 1).toInt();
+    QCOMPARE(QString::fromStdString(banco_->form1().formulario().Texto("Lista", indice)), texto);
+    auto* lista = Control<QPlainTextEdit>("Form1", QTest::currentDataTag());
+    QVERIFY(lista);
+    QCOMPARE(lista->toPlainText(), QString(texto).replace("\r\n", "\n"));
+    QVERIFY(lista->isReadOnly());
+    QCOMPARE(lista->frameShape(), QFrame::NoFrame);
+    QCOMPARE(lista->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(lista->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(lista->palette().color(QPalette::Base),
+             Forma("Form1")->palette().color(QPalette::Window));  // the menu background
+    // Every line fits its width and the box's height: nothing wraps or hides.
+    QCOMPARE(lista->document()->lineCount(), lista->document()->blockCount());
+    QVERIFY(lista->document()->size().height() <= lista->viewport()->height());
+
+    // Readable and selectable, not editable.
+    lista->setFocus();
+    QTest::keyClick(lista, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(lista->textCursor().selectedText().size(), lista->toPlainText().size());
+    QTest::keyClicks(lista, "xyz");
+    QTest::keyClick(lista, Qt::Key_Delete);
+    QTest::keyClick(lista, Qt::Key_Backspace);
+    QCOMPARE(lista->toPlainText(), QString(texto).replace("\r\n", "\n"));
+  }
+
+  void ordenDeTabulacion() {
+    QCOMPARE(QApplication::focusWidget(), boton("Examinar(0)"));
+    for (const char* siguiente : {"Cuadro(0)", "GUARDAR", "Boton(0)", "Boton(1)", "Lista(0)",
+                                  "Lista(1)", "Lista(2)", "Examinar(0)"}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), Control("Form1", siguiente));
+    }
+  }
+
+  void cuadroSeleccionaTodo_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("ascii") << "/tmp/pagina.html";
+    QTest::newRow("acentos") << "/tmp/página de ñandú.html";
+    QTest::newRow("vacio") << "";
+  }
+  void cuadroSeleccionaTodo() {
+    QFETCH(QString, texto);
+    cuadro()->setText(texto);
+    cuadro()->deselect();
+    QCOMPARE(QApplication::focusWidget(), boton("Examinar(0)"));
+    QTest::keyClick(boton("Examinar(0)"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), cuadro());
+    QCOMPARE(cuadro()->selectedText(), texto);
+    // Back from elsewhere, after the selection was lost.
+    cuadro()->deselect();
+    QTest::keyClick(cuadro(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(cuadro()->selectedText(), texto);
+  }
+
+  void enterPulsaSoloElBotonConFoco() {
+    // On a button, Enter presses it.
+    boton("Boton(0)")->setFocus();
+    QTest::keyClick(boton("Boton(0)"), Qt::Key_Return);
+    QVERIFY(Forma("Ayuda"));
+    banco_->form1().ayuda().Descargar();
+    // In the box it presses nothing: no default button, so no GUARDAR and no box.
+    cuadro()->setFocus();
+    Modales ninguno({});
+    QTest::keyClick(cuadro(), Qt::Key_Return);
+    QTest::qWait(300);
+    QVERIFY(!ninguno.Sobrante());
+    QVERIFY(!Forma("Ayuda"));
+  }
+
+  void escNoHaceNada() {
+    cuadro()->setText("abc");
+    for (QWidget* foco :
+         {static_cast<QWidget*>(cuadro()), static_cast<QWidget*>(boton("GUARDAR"))}) {
+      foco->setFocus();
+      QTest::keyClick(foco, Qt::Key_Escape);
+      QVERIFY(Forma("Form1"));
+      QCOMPARE(cuadro()->text(), QString("abc"));
+    }
+  }
+
+  void rutaVacia() {
+    const std::vector<Caja> cajas = Guardar({"Aceptar"});
+    QCOMPARE(cajas.size(), 1u);
+    QCOMPARE(cajas[0].texto, QString("Introduce en 'Origen' el fichero que quieras convertir."));
+    QCOMPARE(cajas[0].titulo, QString("Error"));
+    QCOMPARE(cajas[0].icono, int(QMessageBox::Critical));
+    QCOMPARE(cajas[0].botones, QStringList{"Aceptar"});
+  }
+
+  void confirmacion_data() {
+    QTest::addColumn<QString>("respuesta");
+    QTest::addColumn<QByteArray>("despues");
+    QTest::newRow("no") << "No" << QByteArray("<p title=\"\xE1\">\xE1rbol</p>");
+    QTest::newRow("si") << "Sí" << QByteArray("<p title=\"\xE1\">&aacute;rbol</p>\r\n");
+  }
+  void confirmacion() {
+    QFETCH(QString, respuesta);
+    QFETCH(QByteArray, despues);
+    const std::string ruta = *directorio_ / "página.html";
+    Escribir(ruta, "<p title=\"\xE1\">\xE1rbol</p>");
+    cuadro()->setText(QString::fromStdString(ruta));
+    const std::vector<Caja> cajas = Guardar({respuesta});
+    QCOMPARE(cajas.size(), 1u);
+    QCOMPARE(cajas[0].texto, QString("Se sobreescribirá el fichero.\n¿Continuar?"));
+    QCOMPARE(cajas[0].titulo, QString("Tildora"));
+    QCOMPARE(cajas[0].icono, int(QMessageBox::Question));
+    QStringList botones = cajas[0].botones;
+    botones.sort();
+    QCOMPARE(botones, (QStringList{"No", "Sí"}));
+    QCOMPARE(QByteArray::fromStdString(Leer(ruta)), despues);
+  }
+
+  void rutaTalCual() {
+    // The box's text goes to the command unchanged: spaces around it are part of the name.
+    const std::string ruta = *directorio_ / "a.html";
+    Escribir(ruta, "\xF1");
+    cuadro()->setText(QString::fromStdString(ruta + " "));
+    const std::vector<Caja> cajas = Guardar({"Sí", "Aceptar"});
+    QCOMPARE(cajas.size(), 2u);
+    QCOMPARE(cajas[1].texto, QString("No se puede abrir el fichero de origen. Comprueba la ruta."));
+    QCOMPARE(cajas[1].titulo, QString("Tildora"));
+    QCOMPARE(Leer(ruta), std::string("\xF1"));
+  }
+
+  void soltarFichero() {
+    const QString ruta = QString::fromStdString(*directorio_ / "soltado ñ.html");
+    QMimeData datos;
+    datos.setUrls({QUrl::fromLocalFile(ruta)});
+    QWidget* forma = Forma("Form1");
+    QDragEnterEvent entrada(QPoint(50, 50), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(forma, &entrada);
+    QVERIFY(entrada.isAccepted());
+    QDropEvent soltar(QPointF(50, 50), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(forma, &soltar);
+    QCOMPARE(cuadro()->text(), ruta);
+  }
+
+  void salirTerminaConAyudaAbierta() {
+    QTest::mouseClick(boton("Boton(0)"), Qt::LeftButton);
+    QVERIFY(Forma("Ayuda"));
+    QTimer::singleShot(0, [this] { QTest::mouseClick(boton("Boton(1)"), Qt::LeftButton); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!Forma("Form1"));
+    QVERIFY(!Forma("Ayuda"));
+  }
+
+  void cerrarForm1CierraAmbas() {
+    QTest::mouseClick(boton("Boton(0)"), Qt::LeftButton);
+    QVERIFY(Forma("Ayuda"));
+    QTimer::singleShot(0, [] { Forma("Form1")->close(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!Forma("Form1"));
+    QVERIFY(!Forma("Ayuda"));
+  }
+};
+
+QTEST_MAIN(Form1Test)
+#include "Form1Test.moc"

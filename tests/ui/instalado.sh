@@ -1,0 +1,124 @@
+#!/bin/bash
+# The installed program on a real X display: its files and their metadata, then a conversion
+# typed into the box, one chosen with Examinar, the help window and Salir, driven by xdotool.
+# Usage: instalado.sh BUILD_DIR OUTPUT_DIR (screenshots go to OUTPUT_DIR)
+set -euo pipefail
+construccion=$1
+salida=$2
+mkdir -p "$salida"
+tmp=$(mktemp -d)
+xvfb=""
+programa=""
+limpiar() {
+  [ -n "$programa" ] && kill "$programa" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap limpiar EXIT
+falla() {
+  echo "FALLO: $*" >&2
+  exit 1
+}
+
+# Installed where they belong, and valid.
+prefijo=$tmp/prefijo
+cmake --install "$construccion" --prefix "$prefijo" >/dev/null
+for fichero in bin/tildora share/applications/example.tildora.Tildora.desktop \
+  share/metainfo/example.tildora.Tildora.metainfo.xml \
+  share/icons/hicolor/32x32/apps/tildora.png share/icons/hicolor/48x48/apps/tildora.png \
+  share/icons/hicolor/256x256/apps/tildora.png share/icons/hicolor/scalable/apps/tildora.svg; do
+  [ -e "$prefijo/$fichero" ] || falla "no se instaló $fichero"
+done
+[ -x "$prefijo/bin/tildora" ] || falla "bin/tildora no es ejecutable"
+desktop-file-validate "$prefijo/share/applications/example.tildora.Tildora.desktop"
+appstreamcli validate --no-net "$prefijo/share/metainfo/example.tildora.Tildora.metainfo.xml"
+
+# A display: the one we were given, or a private one.
+if [ -z "${DISPLAY:-}" ]; then
+  exec 3>"$tmp/pantalla"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
+  exec 3>&-
+  [ -s "$tmp/pantalla" ] || falla "Xvfb no arrancó"
+  export DISPLAY=:$(head -1 "$tmp/pantalla")
+fi
+unset QT_QPA_PLATFORM
+
+# Waits for a shown window with this exact title and prints its id.
+ventana() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || falla "no apareció «$1»"
+  echo "$id"
+}
+# Clicks a point given in pixels from the window's top-left corner.
+pulsar() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+teclear() {
+  xdotool windowfocus --sync "$1"
+  shift
+  xdotool "$@"
+}
+# Waits until a file holds exactly the given bytes.
+esperar_contenido() {
+  local esperado=$tmp/esperado
+  printf '%b' "$2" >"$esperado"
+  for _ in $(seq 100); do cmp -s "$1" "$esperado" && return 0; sleep 0.1; done
+  falla "$1 no quedó convertido: $(od -c "$1" | head -3)"
+}
+# Form1's controls, in pixels at 96 DPI: frame Ficheros at (8, 16), Botones at (8, 128).
+cuadro=(64 65)
+guardar=(64 102)
+examinar=(84 40)
+ayuda=(64 156)
+salir=(64 188)
+
+mkdir -p "$tmp/estado" "$tmp/paginas"
+printf '<p title="\xe1">\xe1rbol</p>' >"$tmp/paginas/tecleada.html"
+printf '<b>ni\xf1o</b>\r\nCAMI\xd3N' >"$tmp/paginas/elegida.htm"
+cd "$tmp/paginas"
+XDG_STATE_HOME=$tmp/estado "$prefijo/bin/tildora" &
+programa=$!
+form1=$(ventana "Tildora 1.0, por Quelmar")
+import -window "$form1" "$salida/form1-inicio.png"
+
+# A path typed into the box, GUARDAR, and Sí from the keyboard.
+pulsar "$form1" "${cuadro[@]}"
+xdotool type --delay 10 "$tmp/paginas/tecleada.html"
+pulsar "$form1" "${guardar[@]}"
+caja=$(ventana "Tildora")
+import -window "$caja" "$salida/confirmacion.png"
+teclear "$caja" key s
+esperar_contenido "$tmp/paginas/tecleada.html" '<p title="\xe1">&aacute;rbol</p>\r\n'
+import -window "$form1" "$salida/form1.png"
+
+# Examinar: choose the other page by name; GUARDAR then converts that one.
+pulsar "$form1" "${examinar[@]}"
+dialogo=$(ventana "Abrir fichero")
+import -window "$dialogo" "$salida/abrir-fichero.png"
+teclear "$dialogo" type --delay 10 "elegida.htm"
+xdotool key Return
+timeout 10 bash -c "while xdotool search --onlyvisible --name '^Abrir fichero\$' >/dev/null; do sleep 0.1; done" ||
+  falla "el diálogo no se cerró"
+pulsar "$form1" "${guardar[@]}"
+caja=$(ventana "Tildora")
+teclear "$caja" key s
+esperar_contenido "$tmp/paginas/elegida.htm" '<b>ni&ntilde;o</b>\r\nCAMI&Oacute;N\r\n'
+
+# The help window, closed with Esc.
+pulsar "$form1" "${ayuda[@]}"
+sobre=$(ventana "Sobre Tildora")
+sleep 0.3
+import -window "$sobre" "$salida/ayuda.png"
+teclear "$sobre" key Escape
+timeout 10 bash -c "while xdotool search --onlyvisible --name '^Sobre Tildora\$' >/dev/null; do sleep 0.1; done" ||
+  falla "Esc no cerró la ayuda"
+
+# Salir ends the program.
+pulsar "$form1" "${salir[@]}"
+for _ in $(seq 100); do kill -0 "$programa" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$programa" 2>/dev/null && falla "Salir no terminó el programa"
+wait "$programa" || falla "el programa terminó con error"
+programa=""
+echo "bien: capturas en $salida"

@@ -1,0 +1,30 @@
+// The layer's toolkit on Qt 6 Widgets. Built after the QApplication, it makes the program
+// Spanish whatever the locale, with Windows' faces mapped onto the fonts the system has.
+#pragma once
+
+#include <QTranslator>
+
+#include "Plataforma.h"
+
+namespace tildora::qt {
+
+class PlataformaQt final : public capa::Plataforma {
+ public:
+  PlataformaQt();
+  ~PlataformaQt() override;
+
+  std::unique_ptr<capa::Ventana> CrearVentana(const capa::DefinicionFormulario& definicion,
+                                              capa::Eventos& eventos) override;
+  int MostrarMensaje(capa::Ventana* propietario, std::string_view texto, int estilo,
+                     std::string_view titulo) override;
+  std::optional<std::string> AbrirFichero(capa::Ventana* propietario,
+                                          const capa::DialogoAbrir& dialogo) override;
+  std::string DirectorioActual() override;
+  std::string RutaSistema(std::string_view texto) override;
+  void Terminar() override;
+
+ private:
+  QTranslator traduccion_;
+};
+
+}  // namespace tildora::qt

@@ -1,0 +1,26 @@
+// The main window: the source row, GUARDAR, the criteria lists, Ayuda, Salir and the link.
+#pragma once
+
+#include "Ayuda.h"
+#include "Formulario.h"
+#include "Lanzador.h"
+
+namespace tildora::ventanas {
+
+class Form1 {
+ public:
+  Form1(capa::Programa& programa, capa::Lanzador& lanzador);
+
+  void Mostrar() { formulario_.Mostrar(); }
+  capa::Formulario& formulario() { return formulario_; }
+  Ayuda& ayuda() { return ayuda_; }
+
+ private:
+  void Guardar();
+
+  capa::Programa& programa_;
+  capa::Formulario formulario_;
+  Ayuda ayuda_;
+};
+
+}  // namespace tildora::ventanas
