@@ -18,8 +18,8 @@ namespace tildora {
 namespace {
 
 constexpr std::size_t kCabecera = 4;
-// Enough for a tag depth past its range, and for more output than the engine buffers at once.
-constexpr std::size_t kMaximoRepetido = 40 * 1024;
+// Enough for a tag depth past its range, and for a block larger than the engine's whole buffer.
+constexpr std::size_t kMaximoRepetido = 80 * 1024;
 
 enum class Modo { DetectarEnBloques, Windows1252, Utf8, Fichero };
 

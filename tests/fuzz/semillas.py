@@ -42,6 +42,7 @@ SEMILLAS = {
     "nivel_minimo": semilla(REPETIR | UTF8, b">" * 128, (), 254),
     "nivel_desbordado_por_abajo": semilla(REPETIR | W1252, b">" * 331, (), 97),
     "linea_larga": semilla(REPETIR | W1252, l1("texto sin fin á é <b>ñ</b> " * 20), (255, 17), 255),
+    "bloque_mayor_que_el_buffer": semilla(REPETIR | AUTO, b"sin nada especial " * 17, (), 255),
     "destino_lleno": semilla(REPETIR | LIMITE | W1252, l1("á" * 100 + "\r\n"), (255,), 200, 100),
     "destino_justo": semilla(LIMITE | UTF8, u8("ñ" * 63 + "abcdef"), (), 0, 2),
     "reiniciar": semilla(REINICIAR | AUTO, l1("<a\r\nb>á\r"), (1,)),
