@@ -218,10 +218,14 @@ class Form1Test : public QObject {
     QTest::keyClick(boton("Examinar(0)"), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), cuadro());
     QCOMPARE(cuadro()->selectedText(), texto);
-    // Back from elsewhere, after the selection was lost.
+    // Back from elsewhere, after the selection was lost, by Tab and by the program.
     cuadro()->deselect();
     QTest::keyClick(cuadro(), Qt::Key_Backtab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(cuadro()->selectedText(), texto);
+    boton("GUARDAR")->setFocus();
+    cuadro()->deselect();
+    cuadro()->setFocus(Qt::OtherFocusReason);
     QCOMPARE(cuadro()->selectedText(), texto);
   }
 

@@ -78,6 +78,7 @@ mkdir -p "$tmp/estado" "$tmp/paginas"
 printf '<p title="\xe1">\xe1rbol</p>' >"$tmp/paginas/tecleada.html"
 printf '<b>ni\xf1o</b>\r\nCAMI\xd3N' >"$tmp/paginas/elegida.htm"
 cd "$tmp/paginas"
+export LSAN_OPTIONS="suppressions=$(dirname "$(readlink -f "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 XDG_STATE_HOME=$tmp/estado "$prefijo/bin/tildora" &
 programa=$!
 form1=$(ventana "Tildora 1.0, por Quelmar")

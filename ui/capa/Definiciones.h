@@ -37,8 +37,8 @@ enum : unsigned {
 
 inline constexpr int kSinIndice = -1;  // a control that is not part of an array
 
-// Pictures and cursors the program carries.
-enum class Recurso { Ninguno, Icono, Titulo };
+// The pictures the program carries, beside its icon.
+enum class Recurso { Ninguno, Titulo };
 
 // One row of a form's control table. The table's order is the tab order: push buttons and
 // text boxes are tab stops; frames, labels and images take no focus.
@@ -58,7 +58,7 @@ struct Control {
 
 enum class Posicion { Gestor, CentroPantalla };  // first placed by the window manager, or centred
 
-// A form: a fixed single-line border, no minimize or maximize box.
+// A form: the program icon, a fixed single-line border, no minimize or maximize box.
 struct DefinicionFormulario {
   std::string_view nombre;
   std::string_view titulo;
@@ -67,7 +67,6 @@ struct DefinicionFormulario {
   bool barraTareas;        // has a taskbar entry
   bool vistaPreviaTeclas;  // the key-press event sees every key before the controls
   bool aceptaFicheros;     // a file dropped on the form raises the drop event
-  Recurso icono = Recurso::Icono;
   std::vector<Control> controles;
 };
 

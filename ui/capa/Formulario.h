@@ -37,7 +37,6 @@ class Formulario : private Eventos {
   void Mostrar();
   // Closes the form after its query-unload; nothing happens when it is not loaded.
   void Descargar();
-  bool Cargado() const { return ventana_ != nullptr; }
 
   // Controls by name and index; on a form that is not loaded they read empty and do nothing.
   std::string Texto(std::string_view nombre, int indice) const;

@@ -13,8 +13,8 @@
 namespace tildora::capa {
 
 // Message box styles: buttons in the low four bits, icon in the next four.
-enum : int { kBotonesAceptar = 0, kBotonesSiNo = 4, kIconoError = 16, kIconoPregunta = 32 };
-enum : int { kPulsadoAceptar = 1, kPulsadoSi = 6, kPulsadoNo = 7 };  // the answers
+enum : int { kBotonesSiNo = 4, kIconoError = 16, kIconoPregunta = 32 };  // else OK alone
+enum : int { kPulsadoAceptar = 1, kPulsadoSi = 6, kPulsadoNo = 7 };      // the answers
 
 // The open-file dialog's settings, as the Windows common dialog takes them.
 struct Filtro {

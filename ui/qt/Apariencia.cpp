@@ -67,8 +67,6 @@ QPixmap Imagen(capa::Recurso recurso) {
   switch (recurso) {
     case capa::Recurso::Titulo:
       return QPixmap(QStringLiteral(":/titulo.png"));
-    case capa::Recurso::Icono:
-      return QPixmap(QStringLiteral(":/tildora-32.png"));
     case capa::Recurso::Ninguno:
       break;
   }

@@ -16,8 +16,7 @@ DefinicionFormulario Definicion() {
   constexpr unsigned T = kTransparente;
   // clang-format off
   return {"Ayuda", "Sobre Tildora", 7560, 6195, Posicion::CentroPantalla,
-          /*barraTareas=*/false, /*vistaPreviaTeclas=*/true, /*aceptaFicheros=*/false,
-          Recurso::Icono, {
+          /*barraTareas=*/false, /*vistaPreviaTeclas=*/true, /*aceptaFicheros=*/false, {
     {"", Clase::Etiqueta, "Texto", 0, "Versión 1.0", 240, 240, 1335, 255,
      {"MS Sans Serif", 12}, 0x00404040, kColorPorDefecto, T},
     {"", Clase::Etiqueta, "Texto", 1, "(Julio 2001)", 240, 720, 975, 255, {}, kColorPorDefecto,

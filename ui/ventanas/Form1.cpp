@@ -20,14 +20,13 @@ constexpr int kSalir = 1;
 DefinicionFormulario Definicion() {
   constexpr Color D = kColorPorDefecto;
   constexpr unsigned T = kTransparente;
-  const auto lista = [](int indice, Twips izquierda) {
-    return Control{"Criterio", Clase::Cuadro, "Lista", indice, TextoLista(indice), izquierda,  600,
-                   1095,       2295,          {},      D,      kColorMenu,         kMultilinea};
-  };
   // clang-format off
+  const auto lista = [](int indice, Twips izquierda) {
+    return Control{"Criterio", Clase::Cuadro, "Lista", indice, TextoLista(indice),
+                   izquierda, 600, 1095, 2295, {}, D, kColorMenu, kMultilinea};
+  };
   return {"Form1", "Tildora 1.0, por Quelmar", 6195, 3510, Posicion::Gestor,
-          /*barraTareas=*/true, /*vistaPreviaTeclas=*/false, /*aceptaFicheros=*/true,
-          Recurso::Icono, {
+          /*barraTareas=*/true, /*vistaPreviaTeclas=*/false, /*aceptaFicheros=*/true, {
     {"", Clase::Marco, "Ficheros", kSinIndice, "Fichero", 120, 240, 1695, 1695},
     {"Ficheros", Clase::Etiqueta, "Texto", 0, "Origen:", 120, 240, 975, 255, {}, D, D, T},
     {"Ficheros", Clase::Boton, "Examinar", 0, "Examinar", 720, 240, 855, 255},
