@@ -1,9 +1,15 @@
 #include "Conversor.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "TablaEntidades.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tildora {
 namespace {
@@ -16,37 +22,111 @@ constexpr unsigned char kCierra = '>';
 constexpr unsigned char kLiderUtf8 = 0xC3;
 constexpr unsigned char kDesplazamientoUtf8 = 0x40;
 
-struct Tablas {
-  // Replacement of each byte, or null.
-  const char* referencia[256] = {};
-  // Bytes the fast path must stop at, per encoding.
-  bool especial1252[256] = {};
-  bool especialUtf8[256] = {};
+constexpr std::size_t kLongitudReferencia = 8;
+constexpr int kNivelMinimo = std::numeric_limits<std::int16_t>::min();
+constexpr int kNivelMaximo = std::numeric_limits<std::int16_t>::max();
+
+// Output is written a word of eight bytes at a time.
+using Palabra = std::uint64_t;
+constexpr std::size_t kPalabra = sizeof(Palabra);
+static_assert(kPalabra == kLongitudReferencia, "a reference is one word");
+
+// What one byte becomes: a word stored whole, of which only the first `longitud` bytes count.
+struct Salida {
+  Palabra bytes;
+  std::uint8_t longitud;
+  bool lider;  // outside a tag in UTF-8, the lead byte of the table's letters
 };
+
+struct Tablas {
+  // Per encoding (UTF-8 second), outside a tag and inside one.
+  Salida salida[2][2][256] = {};
+  // The reference of a UTF-8 letter by its second byte; longitud 0 when there is none.
+  Salida segundo[256] = {};
+  // What each byte adds to Nivel, the same everywhere.
+  std::int8_t cambioNivel[256] = {};
+};
+
+Palabra Bytes(std::string_view texto) {
+  Palabra w = 0;
+  std::memcpy(&w, texto.data(), texto.size());
+  return w;
+}
 
 const Tablas& ObtenerTablas() {
   static const Tablas tablas = [] {
     Tablas t;
+    for (int utf8 = 0; utf8 < 2; ++utf8) {
+      for (int dentro = 0; dentro < 2; ++dentro) {
+        for (int c = 0; c < 256; ++c) {
+          const char byte = static_cast<char>(c);
+          // A CR is written with its LF; an LF right after it is then left out (see below).
+          const std::string_view texto = c == kCR ? "\r\n" : std::string_view(&byte, 1);
+          t.salida[utf8][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
+                                       utf8 && !dentro && c == kLiderUtf8};
+        }
+      }
+    }
     for (const Entidad& e : TablaEntidades) {
-      t.referencia[e.caracter] = e.referencia.data();
-      t.especial1252[e.caracter] = true;
+      t.salida[0][0][e.caracter] = {Bytes(e.referencia), kLongitudReferencia, false};
+      t.segundo[e.caracter - kDesplazamientoUtf8] = {Bytes(e.referencia), kLongitudReferencia,
+                                                     false};
     }
-    for (unsigned char c : {kCR, kLF, kAbre, kCierra}) {
-      t.especial1252[c] = true;
-      t.especialUtf8[c] = true;
-    }
-    t.especialUtf8[kLiderUtf8] = true;
+    t.cambioNivel[kAbre] = 1;
+    t.cambioNivel[kCierra] = -1;
     return t;
   }();
   return tablas;
 }
 
-constexpr std::size_t kLongitudReferencia = 8;
+// The text is looked at a window of 64 bytes at a time. Its marks, one bit per byte, flag every
+// byte that may need more than a copy: CR, "<", ">" and all bytes from 0x80 up, where the
+// table's letters and the UTF-8 lead byte lie. Any other byte, LF included, is copied as it is.
+// A byte flagged without need is only converted through the tables, which copy it.
+constexpr std::size_t kVentana = 64;
+using Marcas = std::uint64_t;
 
-// The second byte of a two-byte UTF-8 letter, if it is one of the table's.
-const char* ReferenciaUtf8(const Tablas& t, unsigned char segundo) {
-  if (segundo < 0x80 || segundo > 0xBF) return nullptr;
-  return t.referencia[segundo + kDesplazamientoUtf8];
+#if defined(__SSE2__)
+Marcas Marcar(const unsigned char* v) {
+  Marcas m = 0;
+  for (std::size_t i = 0; i < kVentana; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+    const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCR));
+    // "<" | 2 is ">", and nothing else becomes ">" that way.
+    const __m128i angulo =
+        _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(2)), _mm_set1_epi8(kCierra));
+    const int altos = _mm_movemask_epi8(_mm_or_si128(bytes, _mm_or_si128(cr, angulo)));
+    m |= Marcas{static_cast<unsigned>(altos)} << i;
+  }
+  return m;
+}
+#else
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
+constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
+
+// High bit set in each zero byte of x, and perhaps in bytes after one.
+constexpr std::uint64_t Ceros(std::uint64_t x) {
+  return (x - kUnos) & ~x;
+}
+
+Marcas Marcar(const unsigned char* v) {
+  Marcas m = 0;
+  for (std::size_t i = 0; i < kVentana; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, v + i, sizeof w);
+    const std::uint64_t altos =
+        (Ceros(w ^ (kUnos * kCR)) | Ceros((w | (kUnos * 0x02)) ^ (kUnos * kCierra)) | w) & kAltos;
+    // Gathers the eight high bits into one byte, the first byte's lowest.
+    m |= (((altos >> 7) * 0x0102040810204080ULL) >> 56) << i;
+  }
+  return m;
+}
+#endif
+
+// The marks of the first n bytes, all flagged.
+Marcas Todas(std::size_t n) {
+  return n >= kVentana ? ~Marcas{0} : (Marcas{1} << n) - 1;
 }
 
 }  // namespace
@@ -96,78 +176,108 @@ bool Conversor::Terminar() {
 }
 
 void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
-  const Tablas& t = ObtenerTablas();
-  const bool utf8 = codificacion_ == Codificacion::Utf8;
-  const bool* especial = utf8 ? t.especialUtf8 : t.especial1252;
+  if (codificacion_ == Codificacion::Utf8) {
+    Procesar<true>(p, fin);
+  } else {
+    Procesar<false>(p, fin);
+  }
+}
 
-  if (pendienteC3_ && p < fin) {
+template <bool kUtf8>
+void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
+  if (p == fin) return;
+  const Tablas& t = ObtenerTablas();
+  const Salida* const fuera = t.salida[kUtf8][0];
+  const Salida* const dentro = t.salida[kUtf8][1];
+
+  if (pendienteC3_) {
     pendienteC3_ = false;
-    const char* ref = nivel_ <= 0 ? ReferenciaUtf8(t, *p) : nullptr;
-    if (ref) {
-      Emitir(ref, kLongitudReferencia);
+    const Salida& letra = t.segundo[*p];
+    if (nivel_ <= 0 && letra.longitud != 0) {
+      Emitir(&letra.bytes, kLongitudReferencia);
       ++p;
     } else {
       Emitir(&kLiderUtf8, 1);
     }
+  } else if (trasCR_ && *p == kLF) {
+    ++p;  // the rest of a CR LF that the last block cut, already written
   }
 
-  while (p < fin && correcto_) {
-    const unsigned char* q = p;
-    while (q < fin && !especial[*q]) ++q;
-    if (q != p) {
-      Emitir(p, static_cast<std::size_t>(q - p));
-      trasCR_ = false;
-      lineaAbierta_ = true;
-      if (q == fin) break;
-    }
-    const unsigned char c = *q;
-    p = q + 1;
+  // The state lives in locals while the bytes go by.
+  const unsigned char* q = p;                                      // next byte to convert
+  const unsigned char* inicioLinea = lineaAbierta_ ? nullptr : q;  // just after a terminator
+  int nivel = nivel_;
+  const Salida* tabla = nivel > 0 ? dentro : fuera;
+  bool bien = correcto_;
 
-    if (c == kCR) {
-      Emitir("\r\n", 2);
-      trasCR_ = true;
-      lineaAbierta_ = false;
-      continue;
+  while (q < fin && bien) {
+    if (kCapacidad - usado_ < kHolgura) {
+      Vaciar();
+      if (!(bien = correcto_)) break;
     }
-    if (c == kLF && trasCR_) {
-      trasCR_ = false;
-      continue;
-    }
-    trasCR_ = false;
-    lineaAbierta_ = true;
+    // Room for the worst case, every byte a reference, and for a window and a word stored
+    // whole past the end.
+    const std::size_t cabe = (kCapacidad - usado_ - kVentana - kPalabra) / kLongitudReferencia;
+    const unsigned char* corte = q + std::min(static_cast<std::size_t>(fin - q), cabe);
+    char* o = buffer_.data() + usado_;
 
-    if (c == kAbre) {
-      if (nivel_ == std::numeric_limits<std::int16_t>::max()) {
-        correcto_ = false;
-        return;
+    // Windows at a fixed stride, so that finding the marks never waits for the conversion.
+    // Where a window and the copies from it could read past the bytes, all its bytes are
+    // flagged and nothing is copied whole.
+    for (const unsigned char* v = q; v < corte && bien; v += kVentana) {
+      const bool entera = corte - v >= static_cast<std::ptrdiff_t>(2 * kVentana);
+      Marcas m = entera ? Marcar(v) : Todas(static_cast<std::size_t>(corte - v));
+      while (m != 0) {
+        const unsigned char* r = v + __builtin_ctzll(m);
+        m &= m - 1;
+        if (r < q) continue;  // the second byte of a UTF-8 letter, already converted
+
+        // The plain bytes up to r, then r itself from the tables, without a branch.
+        if (entera) std::memcpy(o, q, kVentana);
+        o += r - q;
+        const unsigned char c = *r;
+        q = r + 1;
+        const unsigned char siguiente = q < fin ? *q : 0;
+        const Salida& s = tabla[c];
+        const Salida& letra = t.segundo[siguiente];
+        const bool esLetra = kUtf8 && s.lider && letra.longitud != 0;
+        const Palabra bytes = esLetra ? letra.bytes : s.bytes;
+        std::memcpy(o, &bytes, kPalabra);
+        const bool crlf = c == kCR && siguiente == kLF;
+        o += (esLetra ? letra.longitud : s.longitud) - crlf;  // the LF is copied next
+        q += esLetra;
+        m &= ~((Marcas{esLetra} << (r - v)) << 1);
+        inicioLinea = c == kCR ? q + crlf : inicioLinea;
+        if (kUtf8 && s.lider && r + 1 == fin) {
+          --o;
+          pendienteC3_ = true;  // its second byte comes with the next block
+        }
+
+        nivel += t.cambioNivel[c];
+        if (nivel < kNivelMinimo || nivel > kNivelMaximo) {
+          nivel -= t.cambioNivel[c];
+          bien = false;
+          break;
+        }
+        tabla = nivel > 0 ? dentro : fuera;
       }
-      ++nivel_;
-      Emitir(&c, 1);
-    } else if (c == kCierra) {
-      if (nivel_ == std::numeric_limits<std::int16_t>::min()) {
-        correcto_ = false;
-        return;
+      if (entera) {
+        // The plain rest of the window.
+        std::memcpy(o, q, kVentana);
+        const unsigned char* finVentana = v + kVentana;
+        if (q < finVentana) {
+          o += finVentana - q;
+          q = finVentana;
+        }
       }
-      Emitir(&c, 1);
-      --nivel_;
-    } else if (utf8 && c == kLiderUtf8) {
-      if (p == fin) {
-        pendienteC3_ = true;
-        return;
-      }
-      const char* ref = nivel_ <= 0 ? ReferenciaUtf8(t, *p) : nullptr;
-      if (ref) {
-        Emitir(ref, kLongitudReferencia);
-        ++p;
-      } else {
-        Emitir(&c, 1);
-      }
-    } else if (!utf8 && nivel_ <= 0 && t.referencia[c]) {
-      Emitir(t.referencia[c], kLongitudReferencia);
-    } else {
-      Emitir(&c, 1);  // a lone LF, or a table byte inside a tag
     }
+    usado_ = static_cast<std::size_t>(o - buffer_.data());
   }
+
+  nivel_ = static_cast<std::int16_t>(nivel);
+  correcto_ = bien;
+  trasCR_ = q == fin && fin[-1] == kCR;
+  lineaAbierta_ = inicioLinea != q;
 }
 
 void Conversor::Emitir(const void* datos, std::size_t n) {

@@ -41,18 +41,22 @@ class Conversor {
 
  private:
   void Procesar(const unsigned char* p, const unsigned char* fin);
+  template <bool kUtf8>
+  void Procesar(const unsigned char* p, const unsigned char* fin);
   void Emitir(const void* datos, std::size_t n);
   void Vaciar();
 
   static constexpr std::size_t kCapacidad = 64 * 1024;
+  // With less room than this the buffer is written out before converting more.
+  static constexpr std::size_t kHolgura = 8 * 1024;
 
   const Codificacion codificacion_;
   Destino& salida_;
   std::int16_t nivel_ = 0;
   bool correcto_ = true;
-  bool trasCR_ = false;       // an LF now completes a CR LF
-  bool lineaAbierta_ = false; // the current line has characters but no terminator yet
-  bool pendienteC3_ = false;  // UTF-8: a 0xC3 lead byte ended the last block
+  bool trasCR_ = false;        // a CR, written as CR LF, ended the last block
+  bool lineaAbierta_ = false;  // the current line has characters but no terminator yet
+  bool pendienteC3_ = false;   // UTF-8: a 0xC3 lead byte ended the last block
   std::size_t usado_ = 0;
   std::array<char, kCapacidad> buffer_;
 };
