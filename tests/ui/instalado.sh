@@ -112,6 +112,12 @@ pulsar "$form1" "${ayuda[@]}"
 sobre=$(ventana "Sobre Tildora")
 sleep 0.3
 import -window "$sobre" "$salida/ayuda.png"
+# A utility window, which the taskbar leaves out; both windows of fixed size.
+xprop -id "$sobre" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY || falla "Ayuda sale en la barra de tareas"
+for id in "$form1" "$sobre"; do
+  xprop -id "$id" WM_NORMAL_HINTS | sed -n 's/.*program specified m..imum size: //p' | uniq | [ "$(wc -l)" -eq 1 ] ||
+    falla "la ventana $id cambia de tamaño"
+done
 teclear "$sobre" key Escape
 timeout 10 bash -c "while xdotool search --onlyvisible --name '^Sobre Tildora\$' >/dev/null; do sleep 0.1; done" ||
   falla "Esc no cerró la ayuda"
