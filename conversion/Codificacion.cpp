@@ -3,20 +3,42 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tildora {
 namespace {
 
 constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
 
-// Fast skip over ASCII, eight bytes at a time.
+// Skips ASCII up to the first byte from 0x80: long runs a window of 64 bytes at a time, then
+// in steps of 16 (SSE2) or 8 bytes.
 const unsigned char* SaltarAscii(const unsigned char* p, const unsigned char* fin) {
-  constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
-  while (fin - p >= 8) {
-    std::uint64_t palabra;
-    std::memcpy(&palabra, p, sizeof palabra);
-    if (palabra & kAltos) break;
-    p += 8;
+#if defined(__SSE2__)
+  const auto altos = [](const unsigned char* v) {
+    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)));
+  };
+  while (fin - p >= 64 && (altos(p) | altos(p + 16) | altos(p + 32) | altos(p + 48)) == 0) p += 64;
+  for (; fin - p >= 16; p += 16) {
+    if (const int m = altos(p)) return p + __builtin_ctz(static_cast<unsigned>(m));
   }
+#else
+  constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
+  const auto palabra = [](const unsigned char* v) {
+    std::uint64_t w;
+    std::memcpy(&w, v, sizeof w);
+    return w;
+  };
+  while (fin - p >= 32 &&
+         ((palabra(p) | palabra(p + 8) | palabra(p + 16) | palabra(p + 24)) & kAltos) == 0) {
+    p += 32;
+  }
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  for (; fin - p >= 8; p += 8) {
+    if (const std::uint64_t m = palabra(p) & kAltos) return p + __builtin_ctzll(m) / 8;
+  }
+#endif
   while (p < fin && *p < 0x80) ++p;
   return p;
 }
