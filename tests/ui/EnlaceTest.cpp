@@ -81,7 +81,7 @@ class EnlaceTest : public QObject {
   }
 
   void otrasEtiquetasNoHacenNada() {
-    for (const char* nombre : {"Texto(0)", "Texto(2)"}) {
+    for (const char* nombre : {"Texto(0)", "Texto(2)", "Texto(3)"}) {
       auto* etiqueta = Control<QLabel>("Form1", nombre);
       const QColor antes = Color(nombre);
       QTest::mousePress(etiqueta, Qt::LeftButton, {}, QPoint(3, 3));

@@ -84,6 +84,7 @@ class Form1Test : public QObject {
     QTest::newRow("Lista(0)") << "Criterio" << QRect(8, 40, 73, 153);
     QTest::newRow("Lista(1)") << "Criterio" << QRect(96, 40, 73, 153);
     QTest::newRow("Lista(2)") << "Criterio" << QRect(184, 40, 73, 153);
+    QTest::newRow("Texto(3)") << "Form1" << QRect(8, 216, 113, 17);
     QTest::newRow("Texto(4)") << "Form1" << QRect(208, 216, 193, 17);
   }
   void geometria() {
@@ -121,6 +122,8 @@ class Form1Test : public QObject {
                               << "Liberation Sans" << 8.0 << false;
     QTest::newRow("Texto(2)") << "Caracteres que se cambiarán:"
                               << "Liberation Sans" << 8.0 << false;
+    QTest::newRow("Texto(3)") << "Quelmar"
+                              << "Liberation Sans" << 8.0 << false;
     QTest::newRow("Texto(4)") << "https://tildora.example/"
                               << "Comic Neue" << 9.75 << true;
   }
@@ -145,7 +148,7 @@ class Form1Test : public QObject {
   }
 
   void etiquetas() {
-    for (const char* nombre : {"Texto(0)", "Texto(2)", "Texto(4)"}) {
+    for (const char* nombre : {"Texto(0)", "Texto(2)", "Texto(3)", "Texto(4)"}) {
       auto* etiqueta = Control<QLabel>("Form1", nombre);
       QVERIFY(etiqueta);
       QVERIFY2(!etiqueta->autoFillBackground(), nombre);  // transparent

@@ -42,6 +42,7 @@ DefinicionFormulario Definicion() {
     lista(0, 120),
     lista(1, 1440),
     lista(2, 2760),
+    {"", Clase::Etiqueta, "Texto", 3, "Quelmar", 120, 3240, 1695, 255, {}, D, D, T},
     {"", Clase::Etiqueta, "Texto", 4, std::string(kPaginaInicio), 3120, 3240, 2895, 255,
      {"Comic Sans MS", 9.75, /*subrayada=*/true}, 0x00FF0000, D, T | kCursorMano},
   }};
