@@ -36,6 +36,7 @@ struct Salida {
   Palabra bytes;
   std::uint8_t longitud;
   bool lider;  // outside a tag in UTF-8, the lead byte of the table's letters
+  std::int8_t cambioNivel;
 };
 
 struct Tablas {
@@ -43,8 +44,6 @@ struct Tablas {
   Salida salida[2][2][256] = {};
   // The reference of a UTF-8 letter by its second byte; longitud 0 when there is none.
   Salida segundo[256] = {};
-  // What each byte adds to Nivel, the same everywhere.
-  std::int8_t cambioNivel[256] = {};
 };
 
 Palabra Bytes(std::string_view texto) {
@@ -63,17 +62,18 @@ const Tablas& ObtenerTablas() {
           // A CR is written with its LF; an LF right after it is then left out (see below).
           const std::string_view texto = c == kCR ? "\r\n" : std::string_view(&byte, 1);
           t.salida[utf8][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
-                                       utf8 && !dentro && c == kLiderUtf8};
+                                       utf8 && !dentro && c == kLiderUtf8,
+                                       static_cast<std::int8_t>(c == kAbre     ? 1
+                                                                : c == kCierra ? -1
+                                                                               : 0)};
         }
       }
     }
     for (const Entidad& e : TablaEntidades) {
-      t.salida[0][0][e.caracter] = {Bytes(e.referencia), kLongitudReferencia, false};
-      t.segundo[e.caracter - kDesplazamientoUtf8] = {Bytes(e.referencia), kLongitudReferencia,
-                                                     false};
+      const Salida referencia = {Bytes(e.referencia), kLongitudReferencia, false, 0};
+      t.salida[0][0][e.caracter] = referencia;
+      t.segundo[e.caracter - kDesplazamientoUtf8] = referencia;
     }
-    t.cambioNivel[kAbre] = 1;
-    t.cambioNivel[kCierra] = -1;
     return t;
   }();
   return tablas;
@@ -199,13 +199,13 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
     } else {
       Emitir(&kLiderUtf8, 1);
     }
-  } else if (trasCR_ && *p == kLF) {
-    ++p;  // the rest of a CR LF that the last block cut, already written
   }
+  const unsigned char* const inicio = p;
+  const bool lfCortado = trasCR_ && *p == kLF;  // the rest of a CR LF that the last block cut
+  if (lfCortado) ++p;                           // already written with the CR
 
   // The state lives in locals while the bytes go by.
-  const unsigned char* q = p;                                      // next byte to convert
-  const unsigned char* inicioLinea = lineaAbierta_ ? nullptr : q;  // just after a terminator
+  const unsigned char* q = p;  // next byte to convert
   int nivel = nivel_;
   const Salida* tabla = nivel > 0 ? dentro : fuera;
   bool bien = correcto_;
@@ -230,10 +230,15 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
       while (m != 0) {
         const unsigned char* r = v + __builtin_ctzll(m);
         m &= m - 1;
-        if (r < q) continue;  // the second byte of a UTF-8 letter, already converted
+        if (kUtf8 && r < q) continue;  // the second byte of a UTF-8 letter, already converted
 
         // The plain bytes up to r, then r itself from the tables, without a branch.
-        if (entera) std::memcpy(o, q, kVentana);
+        if (entera) {
+          std::memcpy(o, q, kVentana / 2);
+          if (r - q > static_cast<std::ptrdiff_t>(kVentana / 2)) {
+            std::memcpy(o + kVentana / 2, q + kVentana / 2, kVentana / 2);
+          }
+        }
         o += r - q;
         const unsigned char c = *r;
         q = r + 1;
@@ -247,15 +252,14 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
         o += (esLetra ? letra.longitud : s.longitud) - crlf;  // the LF is copied next
         q += esLetra;
         m &= ~((Marcas{esLetra} << (r - v)) << 1);
-        inicioLinea = c == kCR ? q + crlf : inicioLinea;
         if (kUtf8 && s.lider && r + 1 == fin) {
           --o;
           pendienteC3_ = true;  // its second byte comes with the next block
         }
 
-        nivel += t.cambioNivel[c];
+        nivel += s.cambioNivel;
         if (nivel < kNivelMinimo || nivel > kNivelMaximo) {
-          nivel -= t.cambioNivel[c];
+          nivel -= s.cambioNivel;
           bien = false;
           break;
         }
@@ -276,8 +280,11 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
 
   nivel_ = static_cast<std::int16_t>(nivel);
   correcto_ = bien;
-  trasCR_ = q == fin && fin[-1] == kCR;
-  lineaAbierta_ = inicioLinea != q;
+  if (!bien) return;
+  // Whether a line is open follows from the last bytes: a CR, or the LF of a CR LF, closes it.
+  const unsigned char ultimo = fin[-1];
+  trasCR_ = ultimo == kCR;
+  lineaAbierta_ = !trasCR_ && !(ultimo == kLF && (fin - 1 > inicio ? fin[-2] == kCR : lfCortado));
 }
 
 void Conversor::Emitir(const void* datos, std::size_t n) {
