@@ -8,6 +8,8 @@ namespace tildora {
 namespace {
 
 constexpr std::size_t kBloque = 256 * 1024;
+// Large writes cost the system much less per byte than the converter's default blocks.
+constexpr std::size_t kBloqueSalida = 1024 * 1024;
 
 }  // namespace
 
@@ -26,7 +28,7 @@ bool ConvertirFichero(FicheroLectura& origen, std::optional<Codificacion> codifi
     codificacion = detector.Resultado();
   }
 
-  const auto conversor = std::make_unique<Conversor>(*codificacion, salida);
+  const auto conversor = std::make_unique<Conversor>(*codificacion, salida, kBloqueSalida);
   std::ptrdiff_t n;
   while ((n = origen.Leer(bloque.get(), kBloque)) > 0) {
     if (!conversor->ConvertirBloque({bloque.get(), static_cast<std::size_t>(n)})) return false;

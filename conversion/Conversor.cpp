@@ -36,7 +36,6 @@ struct Salida {
   Palabra bytes;
   std::uint8_t longitud;
   bool lider;  // outside a tag in UTF-8, the lead byte of the table's letters
-  std::int8_t cambioNivel;
 };
 
 struct Tablas {
@@ -44,6 +43,8 @@ struct Tablas {
   Salida salida[2][2][256] = {};
   // The reference of a UTF-8 letter by its second byte; longitud 0 when there is none.
   Salida segundo[256] = {};
+  // What each byte adds to Nivel, apart so that the next Nivel never waits for a table word.
+  std::int8_t cambioNivel[256] = {};
 };
 
 Palabra Bytes(std::string_view texto) {
@@ -62,18 +63,17 @@ const Tablas& ObtenerTablas() {
           // A CR is written with its LF; an LF right after it is then left out (see below).
           const std::string_view texto = c == kCR ? "\r\n" : std::string_view(&byte, 1);
           t.salida[utf8][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
-                                       utf8 && !dentro && c == kLiderUtf8,
-                                       static_cast<std::int8_t>(c == kAbre     ? 1
-                                                                : c == kCierra ? -1
-                                                                               : 0)};
+                                       utf8 && !dentro && c == kLiderUtf8};
         }
       }
     }
     for (const Entidad& e : TablaEntidades) {
-      const Salida referencia = {Bytes(e.referencia), kLongitudReferencia, false, 0};
+      const Salida referencia = {Bytes(e.referencia), kLongitudReferencia, false};
       t.salida[0][0][e.caracter] = referencia;
       t.segundo[e.caracter - kDesplazamientoUtf8] = referencia;
     }
+    t.cambioNivel[kAbre] = 1;
+    t.cambioNivel[kCierra] = -1;
     return t;
   }();
   return tablas;
@@ -131,8 +131,11 @@ Marcas Todas(std::size_t n) {
 
 }  // namespace
 
-Conversor::Conversor(Codificacion codificacion, Destino& salida)
-    : codificacion_(codificacion), salida_(salida) {}
+Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida)
+    : codificacion_(codificacion),
+      salida_(salida),
+      capacidad_(std::max(bloqueSalida, 2 * kHolgura)),
+      buffer_(std::make_unique<char[]>(capacidad_)) {}
 
 void Conversor::Reiniciar() {
   nivel_ = 0;
@@ -211,15 +214,15 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
   bool bien = correcto_;
 
   while (q < fin && bien) {
-    if (kCapacidad - usado_ < kHolgura) {
+    if (capacidad_ - usado_ < kHolgura) {
       Vaciar();
       if (!(bien = correcto_)) break;
     }
     // Room for the worst case, every byte a reference, and for a window and a word stored
     // whole past the end.
-    const std::size_t cabe = (kCapacidad - usado_ - kVentana - kPalabra) / kLongitudReferencia;
+    const std::size_t cabe = (capacidad_ - usado_ - kVentana - kPalabra) / kLongitudReferencia;
     const unsigned char* corte = q + std::min(static_cast<std::size_t>(fin - q), cabe);
-    char* o = buffer_.data() + usado_;
+    char* o = buffer_.get() + usado_;
 
     // Windows at a fixed stride, so that finding the marks never waits for the conversion.
     // Where a window and the copies from it could read past the bytes, all its bytes are
@@ -257,9 +260,9 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
           pendienteC3_ = true;  // its second byte comes with the next block
         }
 
-        nivel += s.cambioNivel;
+        nivel += t.cambioNivel[c];
         if (nivel < kNivelMinimo || nivel > kNivelMaximo) {
-          nivel -= s.cambioNivel;
+          nivel -= t.cambioNivel[c];
           bien = false;
           break;
         }
@@ -275,7 +278,7 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
         }
       }
     }
-    usado_ = static_cast<std::size_t>(o - buffer_.data());
+    usado_ = static_cast<std::size_t>(o - buffer_.get());
   }
 
   nivel_ = static_cast<std::int16_t>(nivel);
@@ -289,20 +292,20 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
 
 void Conversor::Emitir(const void* datos, std::size_t n) {
   if (!correcto_) return;
-  if (n > kCapacidad - usado_) {
+  if (n > capacidad_ - usado_) {
     Vaciar();
     if (!correcto_) return;
-    if (n >= kCapacidad) {
+    if (n >= capacidad_) {
       correcto_ = salida_.Escribir(static_cast<const char*>(datos), n);
       return;
     }
   }
-  std::memcpy(buffer_.data() + usado_, datos, n);
+  std::memcpy(buffer_.get() + usado_, datos, n);
   usado_ += n;
 }
 
 void Conversor::Vaciar() {
-  if (correcto_ && usado_ > 0) correcto_ = salida_.Escribir(buffer_.data(), usado_);
+  if (correcto_ && usado_ > 0) correcto_ = salida_.Escribir(buffer_.get(), usado_);
   usado_ = 0;
 }
 

@@ -1,9 +1,9 @@
 // Tag-aware conversion: table characters outside mark-up become named references.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "Codificacion.h"
@@ -16,7 +16,9 @@ namespace tildora {
 // the same result.
 class Conversor {
  public:
-  Conversor(Codificacion codificacion, Destino& salida);
+  // Output is written in blocks of about `bloqueSalida` bytes.
+  static constexpr std::size_t kBloqueSalida = 64 * 1024;
+  Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida = kBloqueSalida);
   Conversor(const Conversor&) = delete;
   Conversor& operator=(const Conversor&) = delete;
 
@@ -46,7 +48,6 @@ class Conversor {
   void Emitir(const void* datos, std::size_t n);
   void Vaciar();
 
-  static constexpr std::size_t kCapacidad = 64 * 1024;
   // With less room than this the buffer is written out before converting more.
   static constexpr std::size_t kHolgura = 8 * 1024;
 
@@ -57,8 +58,9 @@ class Conversor {
   bool trasCR_ = false;        // a CR, written as CR LF, ended the last block
   bool lineaAbierta_ = false;  // the current line has characters but no terminator yet
   bool pendienteC3_ = false;   // UTF-8: a 0xC3 lead byte ended the last block
+  const std::size_t capacidad_;
+  const std::unique_ptr<char[]> buffer_;
   std::size_t usado_ = 0;
-  std::array<char, kCapacidad> buffer_;
 };
 
 }  // namespace tildora
