@@ -245,14 +245,14 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
         o += r - q;
         const unsigned char c = *r;
         q = r + 1;
-        const unsigned char siguiente = q < fin ? *q : 0;
+        const unsigned char siguiente = entera || q < fin ? *q : 0;
         const Salida& s = tabla[c];
         const Salida& letra = t.segundo[siguiente];
         const bool esLetra = kUtf8 && s.lider && letra.longitud != 0;
         const Palabra bytes = esLetra ? letra.bytes : s.bytes;
         std::memcpy(o, &bytes, kPalabra);
-        const bool crlf = c == kCR && siguiente == kLF;
-        o += (esLetra ? letra.longitud : s.longitud) - crlf;  // the LF is copied next
+        const std::size_t crlf = c == kCR && siguiente == kLF;
+        o += std::size_t{esLetra ? letra.longitud : s.longitud} - crlf;  // the LF is copied next
         q += esLetra;
         m &= ~((Marcas{esLetra} << (r - v)) << 1);
         if (kUtf8 && s.lider && r + 1 == fin) {
