@@ -268,14 +268,12 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
         }
         tabla = nivel > 0 ? dentro : fuera;
       }
-      if (entera) {
-        // The plain rest of the window.
+      // The plain rest of the window, unless a UTF-8 letter took its last byte and more.
+      const unsigned char* finVentana = v + kVentana;
+      if (entera && q < finVentana) {
         std::memcpy(o, q, kVentana);
-        const unsigned char* finVentana = v + kVentana;
-        if (q < finVentana) {
-          o += finVentana - q;
-          q = finVentana;
-        }
+        o += finVentana - q;
+        q = finVentana;
       }
     }
     usado_ = static_cast<std::size_t>(o - buffer_.get());
