@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -15,8 +16,11 @@ namespace tildora::prueba {
 DirectorioTemporal::DirectorioTemporal() {
   std::string plantilla = (fs::temp_directory_path() / "tildora-prueba-XXXXXX").string();
 #ifdef _WIN32
-  ruta_ = (fs::temp_directory_path() / ("tildora-prueba-" + std::to_string(std::rand()))).string();
-  fs::create_directories(ruta_);
+  // Test processes run side by side: the name must be new to this one.
+  std::random_device azar;
+  do {
+    ruta_ = (fs::temp_directory_path() / ("tildora-prueba-" + std::to_string(azar()))).string();
+  } while (!fs::create_directory(ruta_));
 #else
   if (!mkdtemp(plantilla.data())) throw std::runtime_error("mkdtemp");
   ruta_ = plantilla;

@@ -1,9 +1,11 @@
 #include "Guardar.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "Apoyo.h"
 #include "Ficheros.h"
 #include "Mensajes.h"
+#include "Rutas.h"
 
 namespace tildora {
 namespace {
@@ -59,6 +62,13 @@ Mensaje Error(std::string_view texto) {
 }
 
 const std::string kPagina = Latin1("<html title=\"é\">\r\nCanción de España\r\n</html>\r\n");
+// What the test's folder holds besides its files: the state folder that stands for "C:".
+#ifdef _WIN32
+const std::string kEstado;  // "C:" is the system's own drive
+#else
+const std::string kEstado = "estado ";
+#endif
+
 const std::string kConvertida =
     "<html title=\"" + Latin1("é") + "\">\r\nCanci&oacute;n de Espa&ntilde;a\r\n</html>\r\n";
 
@@ -69,9 +79,15 @@ class GuardarTest : public testing::Test {
     prueba::Escribir(ruta, contenido);
     return ruta;
   }
-  std::string Temporal() const { return dir.Unidad() + "/WINDOWS/TEMP/temp.web"; }
+  std::string Temporal() const { return RutaLocal(RutaTemporal); }
   // Nothing of ours is left: the drive folder holds only the lock.
-  void ExpectUnidadLimpia() const { EXPECT_EQ(Listar(dir.Unidad()), "tildora.lock"); }
+  void ExpectUnidadLimpia() const {
+#ifdef _WIN32
+    EXPECT_FALSE(Existe(Temporal()));  // the lock is a mutex, the drive the system's
+#else
+    EXPECT_EQ(Listar(dir.Unidad()), "tildora.lock");
+#endif
+  }
 
   DirectorioTemporal dir;
   CuadroGrabador cuadro;
@@ -111,8 +127,13 @@ TEST_F(GuardarTest, OrigenQueNoExisteDespuesDeConfirmar) {
 
 TEST_F(GuardarTest, DirectorioOFifoComoOrigen) {
   fs::create_directory(dir / "carpeta");
+#ifdef _WIN32
+  const std::string especial = "NUL";  // a device
+#else
+  const std::string especial = "tubo";
   ASSERT_EQ(mkfifo((dir / "tubo").c_str(), 0600), 0);
-  for (const std::string nombre : {"carpeta", "tubo"}) {
+#endif
+  for (const std::string& nombre : {std::string("carpeta"), especial}) {
     CuadroGrabador otro;
     EXPECT_EQ(Guardar(dir / nombre, otro), ResultadoGuardar::Fallido) << nombre;
     EXPECT_EQ(otro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeOrigen)}));
@@ -126,7 +147,7 @@ TEST_F(GuardarTest, ConvierteYNoDejaNada) {
   EXPECT_EQ(Leer(ruta), kConvertida);
   EXPECT_FALSE(Existe(Temporal()));
   ExpectUnidadLimpia();  // the scratch directories it made are gone again
-  EXPECT_EQ(Listar(dir.Ruta()), "estado pagina.html");
+  EXPECT_EQ(Listar(dir.Ruta()), kEstado + "pagina.html");
 }
 
 TEST_F(GuardarTest, SegundaPasadaDaElMismoFichero) {
@@ -155,6 +176,9 @@ TEST_F(GuardarTest, TemporalViejoSeBorra) {
 
 // Directories that were there before are not the program's to remove, even when empty.
 TEST_F(GuardarTest, DirectoriosQueYaExistianSeQuedan) {
+#ifdef _WIN32
+  GTEST_SKIP() << "C:\\WINDOWS is the system's own folder";
+#else
   struct Caso {
     const char* previo;
     const char* queda;
@@ -172,9 +196,13 @@ TEST_F(GuardarTest, DirectoriosQueYaExistianSeQuedan) {
     }
     EXPECT_FALSE(Existe(Temporal()));
   }
+#endif
 }
 
 TEST_F(GuardarTest, TemporalImposibleDeCrear) {
+#ifdef _WIN32
+  GTEST_SKIP() << "C:\\WINDOWS is the system's own folder";
+#else
   const std::string ruta = Fuente(kPagina);
   fs::create_directories(dir.Unidad());
   prueba::Escribir(dir.Unidad() + "/WINDOWS", "un fichero, no un directorio");
@@ -182,6 +210,7 @@ TEST_F(GuardarTest, TemporalImposibleDeCrear) {
   EXPECT_EQ(cuadro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeDestino)}));
   EXPECT_EQ(Leer(ruta), kPagina);
   EXPECT_EQ(Leer(dir.Unidad() + "/WINDOWS"), "un fichero, no un directorio");
+#endif
 }
 
 TEST_F(GuardarTest, OrigenDeSoloLecturaNoSeCambiaNiSiendoRoot) {
@@ -190,11 +219,14 @@ TEST_F(GuardarTest, OrigenDeSoloLecturaNoSeCambiaNiSiendoRoot) {
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
   EXPECT_EQ(cuadro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeReemplazo)}));
   EXPECT_EQ(Leer(ruta), kPagina);
-  EXPECT_EQ(Listar(dir.Ruta()), "estado pagina.html");
+  EXPECT_EQ(Listar(dir.Ruta()), kEstado + "pagina.html");
   ExpectUnidadLimpia();
 }
 
 TEST_F(GuardarTest, ConservaPermisosYPropietario) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX permission bits and owners";
+#else
   const std::string ruta = Fuente(kPagina);
   ASSERT_EQ(chmod(ruta.c_str(), 0640), 0);
   const bool root = geteuid() == 0;
@@ -210,9 +242,13 @@ TEST_F(GuardarTest, ConservaPermisosYPropietario) {
     EXPECT_EQ(st.st_gid, 5678u);
   }
   EXPECT_EQ(Leer(ruta), kConvertida);
+#endif
 }
 
 TEST_F(GuardarTest, EnlaceSimbolicoSigueSiendoEnlace) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX symbolic links";
+#else
   const std::string destino = Fuente(kPagina, "real.html");
   fs::create_directory(dir / "enlaces");
   const std::string enlace = dir / "enlaces/pagina.html";
@@ -222,6 +258,7 @@ TEST_F(GuardarTest, EnlaceSimbolicoSigueSiendoEnlace) {
   EXPECT_EQ(fs::read_symlink(enlace), "../real.html");
   EXPECT_EQ(Leer(destino), kConvertida);
   EXPECT_EQ(Listar(dir / "enlaces"), "pagina.html");
+#endif
 }
 
 TEST_F(GuardarTest, NivelDesbordadoNoReemplaza) {
@@ -261,6 +298,9 @@ TEST_F(GuardarTest, CodificacionForzada) {
 // The scratch lives on another filesystem than the source: the new content is copied beside the
 // source and renamed over it, and a copy left by a killed run is replaced.
 TEST_F(GuardarTest, TemporalEnOtroSistemaDeFicheros) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX mounts; the Windows tests map another drive";
+#else
   struct stat enTmp, enShm;
   if (stat(dir.Ruta().c_str(), &enTmp) != 0 || stat("/dev/shm", &enShm) != 0 ||
       enTmp.st_dev == enShm.st_dev) {
@@ -276,10 +316,14 @@ TEST_F(GuardarTest, TemporalEnOtroSistemaDeFicheros) {
   EXPECT_EQ(Listar(dir.Ruta()), "pagina.html");
   EXPECT_EQ(Listar(std::string(plantilla) + "/tildora"), "tildora.lock");
   fs::remove_all(plantilla);
+#endif
 }
 
 // A small tmpfs holds both the source and the scratch file and fills up during the conversion.
 TEST_F(GuardarTest, DiscoLleno) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX mounts; the Windows tests map a full drive";
+#else
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   const std::string punto = dir / "lleno";
   fs::create_directory(punto);
@@ -297,6 +341,7 @@ TEST_F(GuardarTest, DiscoLleno) {
   EXPECT_EQ(Listar(punto), "pagina.html tildora");
   EXPECT_EQ(Listar(punto + "/tildora"), "tildora.lock");
   umount2(punto.c_str(), MNT_DETACH);
+#endif
 }
 
 TEST_F(GuardarTest, EsperaAOtraConversion) {
