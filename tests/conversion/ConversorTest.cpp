@@ -30,7 +30,9 @@ struct Caso {
   int nivel;
 };
 
-void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nombre; }
+void PrintTo(const Caso& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
 
 std::string TodaLaTabla() {
   std::string texto;
@@ -154,6 +156,44 @@ TEST_P(ConversorCasos, SegundaPasadaIgual) {
 
 INSTANTIATE_TEST_SUITE_P(Tabla, ConversorCasos, testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+std::string Convertir(Codificacion codificacion, std::string_view entrada, bool byteAByte) {
+  Memoria salida;
+  Conversor conversor(codificacion, salida);
+  if (byteAByte) {
+    for (char c : entrada) conversor.ConvertirBloque({&c, 1});
+  } else {
+    conversor.ConvertirBloque(entrada);
+  }
+  conversor.Terminar();
+  return salida.texto;
+}
+
+// Long blocks take the converter's wide path; the same text byte by byte never does. A letter,
+// a line end or a tag at every offset, across the edges of the wide windows and the block.
+TEST(Conversor, BloquesLargosComoByteAByte) {
+  struct Pieza {
+    Codificacion codificacion;
+    std::string texto;
+  };
+  const Pieza piezas[] = {
+      {Codificacion::Utf8, "á"},           {Codificacion::Utf8, "\xC3"},
+      {Codificacion::Utf8, "ñ\r\n"},       {Codificacion::Windows1252, Latin1("á")},
+      {Codificacion::Windows1252, "\r\n"}, {Codificacion::Windows1252, "<b>"},
+      {Codificacion::Windows1252, "\r"},   {Codificacion::Utf8, "<i>é</i>"},
+  };
+  for (const Pieza& pieza : piezas) {
+    for (std::size_t longitud : {127u, 128u, 129u, 200u}) {
+      for (std::size_t en = 0; en + pieza.texto.size() <= longitud; ++en) {
+        std::string entrada(longitud, 'x');
+        entrada.replace(en, pieza.texto.size(), pieza.texto);
+        ASSERT_EQ(Convertir(pieza.codificacion, entrada, false),
+                  Convertir(pieza.codificacion, entrada, true))
+            << "piece at " << en << " of " << longitud;
+      }
+    }
+  }
+}
 
 TEST(Conversor, LineaALineaComoEnBloques) {
   Memoria salida;
