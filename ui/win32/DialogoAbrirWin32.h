@@ -1,0 +1,19 @@
+// The open-file dialog: the OPENFILENAME record of the ANSI functions, filled from the layer's
+// settings, with Spanish texts on the dialog wherever the system shows another language.
+#pragma once
+
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include <optional>
+#include <string>
+
+#include "Plataforma.h"
+
+namespace tildora::win32 {
+
+std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEA), HWND propietario,
+                                        HINSTANCE instancia, const capa::DialogoAbrir& dialogo);
+
+}  // namespace tildora::win32

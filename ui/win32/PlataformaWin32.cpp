@@ -1,0 +1,124 @@
+#include "PlataformaWin32.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "DialogoAbrirWin32.h"
+#include "Recursos.h"
+#include "TextoWin32.h"
+#include "VentanaWin32.h"
+
+namespace tildora::win32 {
+
+namespace {
+
+// The program speaks Spanish whatever the system's language: its boxes' buttons too.
+constexpr LANGID kEspanol = MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN);
+
+HICON Icono(HINSTANCE instancia, int lado) {
+  return static_cast<HICON>(::LoadImageW(instancia, MAKEINTRESOURCEW(TILDORA_ICONO), IMAGE_ICON,
+                                         lado, lado, LR_DEFAULTCOLOR));
+}
+
+}  // namespace
+
+PlataformaWin32::PlataformaWin32(HINSTANCE instancia, ElegirFichero elegir)
+    : instancia_(instancia),
+      elegir_(elegir),
+      iconoGrande_(Icono(instancia, ::GetSystemMetrics(SM_CXICON))),
+      iconoPequeno_(Icono(instancia, ::GetSystemMetrics(SM_CXSMICON))),
+      cursorMano_(static_cast<HCURSOR>(::LoadImageW(
+          instancia, MAKEINTRESOURCEW(TILDORA_CURSOR_MANO), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE))) {
+  const INITCOMMONCONTROLSEX controles{sizeof controles, ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controles);
+  ::SetThreadUILanguage(kEspanol);  // the system's own dialogs, where Windows has Spanish
+}
+
+PlataformaWin32::~PlataformaWin32() {
+  if (propietario_) ::DestroyWindow(propietario_);
+  ::DestroyIcon(iconoGrande_);
+  ::DestroyIcon(iconoPequeno_);
+  ::DestroyCursor(cursorMano_);
+}
+
+std::unique_ptr<capa::Ventana> PlataformaWin32::CrearVentana(
+    const capa::DefinicionFormulario& definicion, capa::Eventos& eventos) {
+  return std::make_unique<VentanaWin32>(*this, definicion, eventos);
+}
+
+int PlataformaWin32::MostrarMensaje(capa::Ventana* propietario, std::string_view texto, int estilo,
+                                    std::string_view titulo) {
+  const HWND dueno = propietario ? static_cast<VentanaWin32*>(propietario)->hwnd() : nullptr;
+  return ::MessageBoxExA(dueno, Ansi(texto).c_str(), Ansi(titulo).c_str(),
+                         static_cast<UINT>(estilo), kEspanol);
+}
+
+std::optional<std::string> PlataformaWin32::AbrirFichero(capa::Ventana* propietario,
+                                                         const capa::DialogoAbrir& dialogo) {
+  const HWND dueno = propietario ? static_cast<VentanaWin32*>(propietario)->hwnd() : nullptr;
+  return win32::AbrirFichero(elegir_, dueno, instancia_, dialogo);
+}
+
+std::string PlataformaWin32::DirectorioActual() {
+  std::string directorio(::GetCurrentDirectoryA(0, nullptr), '\0');
+  directorio.resize(
+      ::GetCurrentDirectoryA(static_cast<DWORD>(directorio.size()), directorio.data()));
+  return Utf8DeAnsi(directorio);
+}
+
+std::string PlataformaWin32::RutaSistema(std::string_view texto) {
+  return Ansi(texto);
+}
+
+void PlataformaWin32::Terminar() {
+  ::PostQuitMessage(0);
+}
+
+int PlataformaWin32::Ejecutar() {
+  MSG mensaje;
+  while (::GetMessageW(&mensaje, nullptr, 0, 0) > 0) Despachar(mensaje);
+  return static_cast<int>(mensaje.wParam);
+}
+
+void PlataformaWin32::Despachar(MSG& mensaje) {
+  VentanaWin32* ventana = mensaje.hwnd ? Buscar(::GetAncestor(mensaje.hwnd, GA_ROOT)) : nullptr;
+  if (ventana && ventana->Preprocesar(mensaje)) return;
+  ::TranslateMessage(&mensaje);
+  ::DispatchMessageW(&mensaje);
+}
+
+HBITMAP PlataformaWin32::Imagen(capa::Recurso recurso) const {
+  if (recurso != capa::Recurso::Titulo) return nullptr;
+  return static_cast<HBITMAP>(::LoadImageW(instancia_, MAKEINTRESOURCEW(TILDORA_TITULO),
+                                           IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+}
+
+HWND PlataformaWin32::propietario() {
+  if (!propietario_) {
+    propietario_ = ::CreateWindowExW(0, L"STATIC", L"Tildora", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                     nullptr, instancia_, nullptr);
+  }
+  return propietario_;
+}
+
+void PlataformaWin32::Registrar(VentanaWin32& ventana) {
+  ventanas_.push_back(&ventana);
+}
+
+void PlataformaWin32::Olvidar(VentanaWin32& ventana) {
+  ventanas_.erase(std::remove(ventanas_.begin(), ventanas_.end(), &ventana), ventanas_.end());
+}
+
+bool PlataformaWin32::Cargada(HWND forma) const {
+  return Buscar(forma) != nullptr;
+}
+
+VentanaWin32* PlataformaWin32::Buscar(HWND forma) const {
+  for (VentanaWin32* ventana : ventanas_) {
+    if (ventana->hwnd() == forma) return ventana;
+  }
+  return nullptr;
+}
+
+}  // namespace tildora::win32
