@@ -3,6 +3,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import unittest
 
 PAGINA = ('<html title="ñandú">\r\n<p class="canción">Canción de ' + "áéíóú ÁÉÍÓÚ ñÑ çÇ " * 3
           + "</p>\r\n").encode("latin-1")
@@ -71,3 +72,18 @@ def escribir(ruta, datos, modo=0o644):
     with open(ruta, "wb") as f:
         f.write(datos)
     os.chmod(ruta, modo)
+
+
+class ConCarpetas(unittest.TestCase):
+    """A private folder for the class, and one on another filesystem where there is one."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.base = carpeta(os.getcwd())
+        cls.otro = otro_sistema_de_ficheros(cls.base)
+
+    @classmethod
+    def tearDownClass(cls):
+        borrar(cls.base)
+        if cls.otro:
+            borrar(cls.otro)

@@ -7,25 +7,14 @@ import subprocess
 import sys
 import unittest
 
-from comun import (CONVERTIDA, PAGINA, borrar, carpeta, entorno, escribir, ficheros_bajo, leer,
-                   otro_sistema_de_ficheros)
+from comun import (ConCarpetas, CONVERTIDA, PAGINA, borrar, carpeta, entorno, escribir,
+                   ficheros_bajo, leer)
 
 CLI = None
 RONDAS = 20
 
 
-class VariasALaVez(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.base = carpeta(os.getcwd())
-        cls.otro = otro_sistema_de_ficheros(cls.base)
-
-    @classmethod
-    def tearDownClass(cls):
-        borrar(cls.base)
-        if cls.otro:
-            borrar(cls.otro)
-
+class VariasALaVez(ConCarpetas):
     def rondas(self, procesos):
         # Every other round keeps the scratch file on another filesystem, so copies beside the
         # sources run at once too.

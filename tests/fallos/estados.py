@@ -9,8 +9,7 @@ import subprocess
 import sys
 import unittest
 
-from comun import (CONVERTIDA, MENSAJES, PAGINA, borrar, carpeta, entorno, escribir,
-                   ficheros_bajo, leer, otro_sistema_de_ficheros)
+from comun import (ConCarpetas, CONVERTIDA, MENSAJES, PAGINA, entorno, escribir, ficheros_bajo, leer)
 
 CLI = None
 # Large enough that the converter writes its output in several blocks.
@@ -80,18 +79,7 @@ class Escenario:
 
 
 @unittest.skipUnless(strace_funciona(), "strace cannot trace processes here")
-class EstadosDeFallo(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.base = carpeta(os.getcwd())
-        cls.otro = otro_sistema_de_ficheros(cls.base)
-
-    @classmethod
-    def tearDownClass(cls):
-        borrar(cls.base)
-        if cls.otro:
-            borrar(cls.otro)
-
+class EstadosDeFallo(ConCarpetas):
     def escenario(self, nombre, otro_sistema):
         if otro_sistema and not self.otro:
             self.skipTest("needs /dev/shm on another filesystem than the build folder")

@@ -10,8 +10,8 @@ import sys
 import tempfile
 import unittest
 
-from comun import (CONVERTIDA, MENSAJE_ORIGEN, MENSAJE_REEMPLAZO, PAGINA, borrar, carpeta,
-                   ejecutar, escribir, ficheros_bajo, leer, otro_sistema_de_ficheros)
+from comun import (ConCarpetas, CONVERTIDA, MENSAJE_ORIGEN, MENSAJE_REEMPLAZO, PAGINA, borrar,
+                   carpeta, ejecutar, escribir, ficheros_bajo, leer)
 
 CLI = None
 NADIE = 65534
@@ -19,18 +19,7 @@ COMO_NADIE = ("setpriv", f"--reuid={NADIE}", f"--regid={NADIE}", "--clear-groups
 ES_ROOT = os.geteuid() == 0
 
 
-class Permisos(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.base = carpeta(os.getcwd())
-        cls.otro = otro_sistema_de_ficheros(cls.base)
-
-    @classmethod
-    def tearDownClass(cls):
-        borrar(cls.base)
-        if cls.otro:
-            borrar(cls.otro)
-
+class Permisos(ConCarpetas):
     def lugares(self):
         """(name, root of the state folder): the scratch file beside the source's filesystem,
         and on another filesystem when there is one."""
