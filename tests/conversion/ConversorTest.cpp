@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Apoyo.h"
-#include "TablaEntidades.h"
+#include "CasosConversion.h"
 
 namespace tildora {
 namespace {
@@ -22,85 +22,8 @@ class Memoria final : public Destino {
   bool fallar = false;
 };
 
-struct Caso {
-  const char* nombre;
-  Codificacion codificacion;
-  std::string entrada;
-  std::string salida;
-  int nivel;
-};
-
-void PrintTo(const Caso& caso, std::ostream* os) {
-  *os << caso.nombre;
-}
-
-std::string TodaLaTabla() {
-  std::string texto;
-  for (const Entidad& e : TablaEntidades) texto += static_cast<char>(e.caracter);
-  return texto;
-}
-
-std::string TodasLasReferencias() {
-  std::string texto;
-  for (const Entidad& e : TablaEntidades) texto += e.referencia;
-  return texto;
-}
-
-const Caso kCasos[] = {
-    // Windows-1252
-    {"texto_entre_etiquetas", Codificacion::Windows1252, Latin1("<p>café</p>"),
-     "<p>caf&eacute;</p>\r\n", 0},
-    {"atributo_sin_cambiar", Codificacion::Windows1252, Latin1("<img alt=\"ñ\">ñ"),
-     Latin1("<img alt=\"ñ\">") + "&ntilde;\r\n", 0},
-    {"cierre_suelto", Codificacion::Windows1252, Latin1(">á"), ">&aacute;\r\n", -1},
-    {"cierre_suelto_y_etiqueta_despues", Codificacion::Windows1252,
-     Latin1(">á\r\n<a title=\"á\">Á"), ">&aacute;\r\n<a title=\"&aacute;\">&Aacute;\r\n", -1},
-    {"apertura_suelta_sigue_en_la_linea_siguiente", Codificacion::Windows1252,
-     Latin1("1 < 2 á\r\né"), Latin1("1 < 2 á\r\né\r\n"), 1},
-    {"apertura_suelta_hasta_un_cierre", Codificacion::Windows1252, Latin1("<á\r\né>é"),
-     Latin1("<á\r\né>") + "&eacute;\r\n", 0},
-    {"etiqueta_en_varias_lineas", Codificacion::Windows1252,
-     Latin1("<a\r\nhref='á'\rtitle=ñ\r\n>á"),
-     Latin1("<a\r\nhref='á'\r\ntitle=ñ\r\n>") + "&aacute;\r\n", 0},
-    {"anidadas", Codificacion::Windows1252, Latin1("<<a>á>á"), Latin1("<<a>á>") + "&aacute;\r\n",
-     0},
-    {"sin_reemplazo", Codificacion::Windows1252, Latin1("âêüÜªº¿¡&\"'"),
-     Latin1("âêüÜªº¿¡&\"'") + "\r\n", 0},
-    {"todas_las_filas", Codificacion::Windows1252, TodaLaTabla(), TodasLasReferencias() + "\r\n",
-     0},
-    {"nul_y_80_9f", Codificacion::Windows1252, std::string("\0\x80\x9F\x81", 4),
-     std::string("\0\x80\x9F\x81\r\n", 6), 0},
-    {"ya_convertido", Codificacion::Windows1252, "&aacute; &Ntilde;\r\n", "&aacute; &Ntilde;\r\n",
-     0},
-    {"fichero_vacio", Codificacion::Windows1252, "", "", 0},
-    {"linea_vacia", Codificacion::Windows1252, "\r\n", "\r\n", 0},
-    {"cr_solo_en_medio", Codificacion::Windows1252, Latin1("á\rb\r\rc"),
-     "&aacute;\r\nb\r\n\r\nc\r\n", 0},
-    {"solo_lf_es_una_linea", Codificacion::Windows1252, Latin1("á\nb\n"), "&aacute;\nb\n\r\n", 0},
-    {"lf_antes_de_cr", Codificacion::Windows1252, "a\n\rb", "a\n\r\nb\r\n", 0},
-    {"ultima_linea_sin_fin", Codificacion::Windows1252, "x\r\ny", "x\r\ny\r\n", 0},
-    {"cr_al_final", Codificacion::Windows1252, "x\r", "x\r\n", 0},
-    {"bytes_utf8_como_1252", Codificacion::Windows1252, "\xC3\xA1", "\xC3\xA1\r\n", 0},
-    // UTF-8
-    {"utf8_espanol_y_chino", Codificacion::Utf8, "Canción 中文 語 韓 <b title=\"é\">ñ</b>\r\n",
-     "Canci&oacute;n 中文 語 韓 <b title=\"é\">&ntilde;</b>\r\n", 0},
-    {"utf8_bom_pasa", Codificacion::Utf8,
-     "\xEF\xBB\xBF"
-     "á",
-     "\xEF\xBB\xBF&aacute;\r\n", 0},
-    {"utf8_todas_las_filas", Codificacion::Utf8, "áéíóúÁÉÍÓÚàèìòùÀÈÌÒÙçÇñÑ",
-     TodasLasReferencias() + "\r\n", 0},
-    {"utf8_sin_reemplazo", Codificacion::Utf8, "âêüÜªº¿¡ÿ", "âêüÜªº¿¡ÿ\r\n", 0},
-    {"utf8_bytes_1252_pasan", Codificacion::Utf8, Latin1("á"), Latin1("á") + "\r\n", 0},
-    {"utf8_lider_al_final", Codificacion::Utf8, "a\xC3", "a\xC3\r\n", 0},
-    {"utf8_lider_antes_de_etiqueta", Codificacion::Utf8, "\xC3<b>\xC3\r\n\xC3\xC3\xA1",
-     "\xC3<b>\xC3\r\n\xC3&aacute;\r\n", 0},
-    {"utf8_dentro_de_etiqueta", Codificacion::Utf8, "<a é\nñ>é", "<a é\nñ>&eacute;\r\n", 0},
-    {"utf8_cierre_suelto", Codificacion::Utf8, ">á\r<i>á", ">&aacute;\r\n<i>&aacute;\r\n", -1},
-};
-
-std::string ConvertirEnBloques(const Caso& caso, std::size_t corte1, std::size_t corte2,
-                               int& nivel) {
+std::string ConvertirEnBloques(const prueba::CasoConversion& caso, std::size_t corte1,
+                               std::size_t corte2, int& nivel) {
   Memoria salida;
   Conversor conversor(caso.codificacion, salida);
   const std::string_view entrada = caso.entrada;
@@ -112,10 +35,10 @@ std::string ConvertirEnBloques(const Caso& caso, std::size_t corte1, std::size_t
   return salida.texto;
 }
 
-class ConversorCasos : public testing::TestWithParam<Caso> {};
+class ConversorCasos : public testing::TestWithParam<prueba::CasoConversion> {};
 
 TEST_P(ConversorCasos, UnBloque) {
-  const Caso& caso = GetParam();
+  const prueba::CasoConversion& caso = GetParam();
   int nivel = 0;
   EXPECT_EQ(ConvertirEnBloques(caso, caso.entrada.size(), caso.entrada.size(), nivel), caso.salida);
   EXPECT_EQ(nivel, caso.nivel);
@@ -123,7 +46,7 @@ TEST_P(ConversorCasos, UnBloque) {
 
 // Blocks cut at every pair of points: between CR and LF, inside a UTF-8 letter, after "<".
 TEST_P(ConversorCasos, CortadoEnCualquierPunto) {
-  const Caso& caso = GetParam();
+  const prueba::CasoConversion& caso = GetParam();
   for (std::size_t a = 0; a <= caso.entrada.size(); ++a) {
     for (std::size_t b = a; b <= caso.entrada.size(); ++b) {
       int nivel = 0;
@@ -134,7 +57,7 @@ TEST_P(ConversorCasos, CortadoEnCualquierPunto) {
 }
 
 TEST_P(ConversorCasos, ByteAByte) {
-  const Caso& caso = GetParam();
+  const prueba::CasoConversion& caso = GetParam();
   Memoria salida;
   Conversor conversor(caso.codificacion, salida);
   for (char c : caso.entrada) ASSERT_TRUE(conversor.ConvertirBloque({&c, 1}));
@@ -145,7 +68,7 @@ TEST_P(ConversorCasos, ByteAByte) {
 
 // Converting the output again changes nothing.
 TEST_P(ConversorCasos, SegundaPasadaIgual) {
-  const Caso& caso = GetParam();
+  const prueba::CasoConversion& caso = GetParam();
   if (caso.nivel != 0) GTEST_SKIP() << "unbalanced tags shift on a second pass";
   Memoria salida;
   Conversor conversor(caso.codificacion, salida);
@@ -154,7 +77,7 @@ TEST_P(ConversorCasos, SegundaPasadaIgual) {
   EXPECT_EQ(salida.texto, caso.salida);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabla, ConversorCasos, testing::ValuesIn(kCasos),
+INSTANTIATE_TEST_SUITE_P(Tabla, ConversorCasos, testing::ValuesIn(prueba::CasosConversion()),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 std::string Convertir(Codificacion codificacion, std::string_view entrada, bool byteAByte) {
