@@ -81,7 +81,13 @@ std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEA), H
 
   const TextosEspanoles textos;
   if (!elegir(&registro)) return std::nullopt;
-  return Utf8DeAnsi(fichero.data());
+  // Windows moves the current directory to the chosen file's folder; Wine does not.
+  const std::string elegido = fichero.data();
+  const auto barra = elegido.find_last_of("\\/");
+  if (barra != std::string::npos) {
+    ::SetCurrentDirectoryA(elegido.substr(0, barra == 2 && elegido[1] == ':' ? 3 : barra).c_str());
+  }
+  return Utf8DeAnsi(elegido);
 }
 
 }  // namespace tildora::win32

@@ -204,6 +204,8 @@ void VentanaWin32::PonerColorFrente(int control, capa::Color color) {
 }
 
 bool VentanaWin32::Preprocesar(MSG& mensaje) {
+  // A key press may unload the form, this object with it.
+  PlataformaWin32& plataforma = plataforma_;
   const HWND forma = forma_;
   if (mensaje.message == WM_KEYDOWN &&
       (mensaje.wParam == VK_ESCAPE || mensaje.wParam == VK_RETURN)) {
@@ -212,7 +214,7 @@ bool VentanaWin32::Preprocesar(MSG& mensaje) {
     const HWND foco = ::GetFocus();
     if (vistaPrevia_ && eventos_) {
       eventos_->PulsarTecla(esc ? 27 : 13);
-      if (!plataforma_.Cargada(forma)) return true;
+      if (!plataforma.Cargada(forma)) return true;
     }
     const int posicion = Posicion(foco);
     if (!esc && posicion >= 0 && controles_[posicion].clase == capa::Clase::Boton) {
@@ -222,7 +224,7 @@ bool VentanaWin32::Preprocesar(MSG& mensaje) {
   }
   if (mensaje.message == WM_CHAR && vistaPrevia_ && eventos_ && mensaje.wParam < 256) {
     eventos_->PulsarTecla(static_cast<int>(mensaje.wParam));
-    if (!plataforma_.Cargada(forma)) return true;
+    if (!plataforma.Cargada(forma)) return true;
   }
   return ::IsDialogMessageW(forma_, &mensaje);
 }
