@@ -12,34 +12,37 @@
 namespace tildora::prueba {
 namespace {
 
+// The table of Ayuda, in twips.
 struct Fila {
   const wchar_t* clase;
   const wchar_t* texto;
-  int x, y, ancho, alto;  // pixels at 96 DPI
+  int x, y, ancho, alto;
   const wchar_t* cara;
   double puntos;
   COLORREF color;
 };
 const COLORREF kNormal = CLR_INVALID;  // the system's text colour
 const Fila kAyuda[] = {
-    {L"Static", L"Versión 1.0", 16, 16, 89, 17, L"MS Sans Serif", 12, RGB(0x40, 0x40, 0x40)},
-    {L"Static", L"(Julio 2001)", 16, 48, 65, 17, L"MS Sans Serif", 8, kNormal},
-    {L"Static", L"Freeware", 16, 80, 65, 17, L"MS Sans Serif", 8, RGB(0xC0, 0x40, 0x00)},
-    {L"Static", L"Programado en C++ por Quelmar.", 8, 104, 113, 33, L"MS Sans Serif", 8, kNormal},
-    {L"Static", L"Bugs, críticas, comentarios, etc a: ", 8, 152, 113, 25, L"MS Sans Serif", 8,
+    {L"Static", L"Versión 1.0", 240, 240, 1335, 255, L"MS Sans Serif", 12, RGB(0x40, 0x40, 0x40)},
+    {L"Static", L"(Julio 2001)", 240, 720, 975, 255, L"MS Sans Serif", 8, kNormal},
+    {L"Static", L"Freeware", 240, 1200, 975, 255, L"MS Sans Serif", 8, RGB(0xC0, 0x40, 0x00)},
+    {L"Static", L"Programado en C++ por Quelmar.", 120, 1560, 1695, 495, L"MS Sans Serif", 8,
      kNormal},
-    {L"Static", L"quelmar@tildora.example", 8, 192, 113, 17, L"MS Sans Serif", 8, RGB(0, 0, 0xFF)},
-    {L"Static", L"Gracias por utilizar este programa.", 8, 224, 113, 33, L"MS Sans Serif", 8,
+    {L"Static", L"Bugs, críticas, comentarios, etc a: ", 120, 2280, 1695, 375, L"MS Sans Serif", 8,
      kNormal},
-    {L"Static", L"¿Qué es, qué hace, y para qué sirve Tildora?", 24, 288, 465, 25, L"Arial", 14.25,
+    {L"Static", L"quelmar@tildora.example", 120, 2880, 1695, 255, L"MS Sans Serif", 8,
+     RGB(0, 0, 0xFF)},
+    {L"Static", L"Gracias por utilizar este programa.", 120, 3360, 1695, 495, L"MS Sans Serif", 8,
      kNormal},
+    {L"Static", L"¿Qué es, qué hace, y para qué sirve Tildora?", 360, 4320, 6975, 375, L"Arial",
+     14.25, kNormal},
     {L"Static",
      L"   Su función es muy simple: hacer que los caracteres especiales de una página web sean "
      L"visibles en cualquier país y navegador. Lo que hace es transformar las vocales con acento, "
      L"eñes y ces con cedilla (ç) a su equivalente ISO Latin-1: la á pasa a &aacute; , la È a "
      L"&Egrave; , la ñ a &ntilde; , etc.",
-     16, 320, 465, 81, L"MS Sans Serif", 9.75, kNormal},
-    {L"Static", L"", 144, 8, 354, 266, nullptr, 0, kNormal},
+     240, 4800, 6975, 1215, L"MS Sans Serif", 9.75, kNormal},
+    {L"Static", L"", 2160, 120, 5310, 3990, nullptr, 0, kNormal},
 };
 
 class AyudaWin32 : public VentanasWin32 {
@@ -64,10 +67,8 @@ TEST_F(AyudaWin32, Ventana) {
   const HWND ayuda = Ayuda();
   RECT cliente, ventana, trabajo;
   ::GetClientRect(ayuda, &cliente);
-  if (PorPulgada() == 96) {
-    EXPECT_EQ(cliente.right, 504);
-    EXPECT_EQ(cliente.bottom, 413);
-  }
+  EXPECT_EQ(cliente.right, Pixeles(7560));  // 504 at 96 DPI
+  EXPECT_EQ(cliente.bottom, Pixeles(6195));
   const LONG estilo = ::GetWindowLongW(ayuda, GWL_STYLE);
   EXPECT_EQ(estilo & WS_CAPTION, WS_CAPTION);
   EXPECT_FALSE(estilo & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
@@ -95,13 +96,11 @@ TEST_F(AyudaWin32, EtiquetasEImagen) {
     EXPECT_EQ(_wcsicmp(Clase(control).c_str(), fila.clase), 0);
     EXPECT_EQ(Texto(control), fila.texto);
     EXPECT_FALSE(::GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP);
-    if (PorPulgada() == 96) {
-      const RECT r = Rectangulo(control);
-      EXPECT_EQ(r.left, fila.x);
-      EXPECT_EQ(r.top, fila.y);
-      EXPECT_EQ(r.right - r.left, fila.ancho);
-      EXPECT_EQ(r.bottom - r.top, fila.alto);
-    }
+    const RECT r = Rectangulo(control);
+    EXPECT_EQ(r.left, Pixeles(fila.x));
+    EXPECT_EQ(r.top, Pixeles(fila.y));
+    EXPECT_EQ(r.right - r.left, Pixeles(fila.ancho));
+    EXPECT_EQ(r.bottom - r.top, Pixeles(fila.alto));
     if (!fila.cara) continue;
     const LOGFONTW fuente = Fuente(control);
     EXPECT_STREQ(fuente.lfFaceName, fila.cara);
@@ -112,10 +111,14 @@ TEST_F(AyudaWin32, EtiquetasEImagen) {
   }
   // The description shows "&" as written.
   EXPECT_TRUE(::GetWindowLongW(controles[8], GWL_STYLE) & SS_NOPREFIX);
-  // The picture at its own size inside a two-pixel border.
+  // The picture at its own size inside a two-pixel border: at 96 DPI, just room for it.
   const HWND imagen = controles[9];
   EXPECT_EQ(::GetWindowLongW(imagen, GWL_STYLE) & SS_TYPEMASK, SS_BITMAP);
   EXPECT_TRUE(::GetWindowLongW(imagen, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  RECT dentro;
+  ::GetClientRect(imagen, &dentro);
+  EXPECT_EQ(dentro.right, Pixeles(5310) - 4);
+  EXPECT_EQ(dentro.bottom, Pixeles(3990) - 4);
   BITMAP mapa{};
   ASSERT_TRUE(
       ::GetObjectW(reinterpret_cast<HBITMAP>(::SendMessageW(imagen, STM_GETIMAGE, IMAGE_BITMAP, 0)),

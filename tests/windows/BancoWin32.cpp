@@ -263,6 +263,10 @@ int PorPulgada() {
   return ppp;
 }
 
+int Pixeles(int twips) {
+  return ::MulDiv(twips, PorPulgada(), 1440);
+}
+
 LOGFONTW Fuente(HWND control) {
   LOGFONTW fuente{};
   const auto hfont = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));

@@ -129,7 +129,8 @@ class Modales {
 // The modal dialog of this thread in front, or null.
 HWND DialogoAbierto();
 
-int PorPulgada();  // the screen's DPI
+int PorPulgada();        // the screen's DPI
+int Pixeles(int twips);  // at the screen's DPI
 LOGFONTW Fuente(HWND control);
 HBRUSH PincelFondo(HWND control);  // what the control is told to paint its background with
 COLORREF ColorFondo(HWND control);

@@ -15,7 +15,7 @@
 namespace tildora::prueba {
 namespace {
 
-// The table of Form1 as it comes out at 96 DPI, 15 twips a pixel, in the form's client area.
+// The table of Form1, each control placed in twips from the corner of the form's client area.
 struct Fila {
   const char* nombre;
   const wchar_t* clase;
@@ -23,21 +23,21 @@ struct Fila {
   int x, y, ancho, alto;
 };
 const Fila kForm1[] = {
-    {"Ficheros", L"Button", L"Fichero", 8, 16, 113, 113},
-    {"Texto(0)", L"Static", L"Origen:", 16, 32, 65, 17},
-    {"Examinar(0)", L"Button", L"Examinar", 56, 32, 57, 17},
-    {"Cuadro(0)", L"Edit", L"", 16, 56, 97, 19},
-    {"GUARDAR", L"Button", L"GUARDAR", 16, 88, 97, 29},
-    {"Botones", L"Button", L"", 8, 128, 113, 89},
-    {"Boton(0)", L"Button", L"Ayuda", 24, 144, 81, 25},
-    {"Boton(1)", L"Button", L"Salir", 24, 176, 81, 25},
-    {"Criterio", L"Button", L"Criterio", 128, 16, 273, 201},
-    {"Texto(2)", L"Static", L"Caracteres que se cambiarán:", 136, 32, 169, 17},
-    {"Lista(0)", L"Edit", nullptr, 136, 56, 73, 153},
-    {"Lista(1)", L"Edit", nullptr, 224, 56, 73, 153},
-    {"Lista(2)", L"Edit", nullptr, 312, 56, 73, 153},
-    {"Texto(3)", L"Static", L"Quelmar", 8, 216, 113, 17},
-    {"Texto(4)", L"Static", L"https://tildora.example/", 208, 216, 193, 17},
+    {"Ficheros", L"Button", L"Fichero", 120, 240, 1695, 1695},
+    {"Texto(0)", L"Static", L"Origen:", 240, 480, 975, 255},
+    {"Examinar(0)", L"Button", L"Examinar", 840, 480, 855, 255},
+    {"Cuadro(0)", L"Edit", L"", 240, 840, 1455, 285},
+    {"GUARDAR", L"Button", L"GUARDAR", 240, 1320, 1455, 435},
+    {"Botones", L"Button", L"", 120, 1920, 1695, 1335},
+    {"Boton(0)", L"Button", L"Ayuda", 360, 2160, 1215, 375},
+    {"Boton(1)", L"Button", L"Salir", 360, 2640, 1215, 375},
+    {"Criterio", L"Button", L"Criterio", 1920, 240, 4095, 3015},
+    {"Texto(2)", L"Static", L"Caracteres que se cambiarán:", 2040, 480, 2535, 255},
+    {"Lista(0)", L"Edit", nullptr, 2040, 840, 1095, 2295},
+    {"Lista(1)", L"Edit", nullptr, 3360, 840, 1095, 2295},
+    {"Lista(2)", L"Edit", nullptr, 4680, 840, 1095, 2295},
+    {"Texto(3)", L"Static", L"Quelmar", 120, 3240, 1695, 255},
+    {"Texto(4)", L"Static", L"https://tildora.example/", 3120, 3240, 2895, 255},
 };
 
 const wchar_t* const kListas[] = {
@@ -88,10 +88,8 @@ TEST_F(Form1Win32, Ventana) {
   EXPECT_EQ(Texto(forma), L"Tildora 1.0, por Quelmar");
   RECT cliente;
   ::GetClientRect(forma, &cliente);
-  if (PorPulgada() == 96) {
-    EXPECT_EQ(cliente.right, 413);
-    EXPECT_EQ(cliente.bottom, 234);
-  }
+  EXPECT_EQ(cliente.right, Pixeles(6195));  // 413 at 96 DPI
+  EXPECT_EQ(cliente.bottom, Pixeles(3510));
   const LONG estilo = ::GetWindowLongW(forma, GWL_STYLE);
   EXPECT_EQ(estilo & WS_CAPTION, WS_CAPTION);
   EXPECT_TRUE(estilo & WS_SYSMENU);
@@ -118,12 +116,11 @@ TEST_F(Form1Win32, ControlesTextosYGeometria) {
         std::wstring(fila.clase) == L"Edit" ||
         (std::wstring(fila.clase) == L"Button" && (estilo & BS_TYPEMASK) != BS_GROUPBOX);
     EXPECT_EQ(!!(estilo & WS_TABSTOP), parada) << fila.nombre;
-    if (PorPulgada() != 96) continue;
     const RECT r = Rectangulo(control);
-    EXPECT_EQ(r.left, fila.x) << fila.nombre;
-    EXPECT_EQ(r.top, fila.y) << fila.nombre;
-    EXPECT_EQ(r.right - r.left, fila.ancho) << fila.nombre;
-    EXPECT_EQ(r.bottom - r.top, fila.alto) << fila.nombre;
+    EXPECT_EQ(r.left, Pixeles(fila.x)) << fila.nombre;
+    EXPECT_EQ(r.top, Pixeles(fila.y)) << fila.nombre;
+    EXPECT_EQ(r.right - r.left, Pixeles(fila.ancho)) << fila.nombre;
+    EXPECT_EQ(r.bottom - r.top, Pixeles(fila.alto)) << fila.nombre;
   }
 }
 

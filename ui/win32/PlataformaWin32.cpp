@@ -28,8 +28,9 @@ PlataformaWin32::PlataformaWin32(HINSTANCE instancia, ElegirFichero elegir)
       elegir_(elegir),
       iconoGrande_(Icono(instancia, ::GetSystemMetrics(SM_CXICON))),
       iconoPequeno_(Icono(instancia, ::GetSystemMetrics(SM_CXSMICON))),
-      cursorMano_(static_cast<HCURSOR>(::LoadImageW(
-          instancia, MAKEINTRESOURCEW(TILDORA_CURSOR_MANO), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE))) {
+      // The hand at its own 32 x 32, its hot spot at the fingertip, whatever the DPI.
+      cursorMano_(static_cast<HCURSOR>(
+          ::LoadImageW(instancia, MAKEINTRESOURCEW(TILDORA_CURSOR_MANO), IMAGE_CURSOR, 0, 0, 0))) {
   const INITCOMMONCONTROLSEX controles{sizeof controles, ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controles);
   ::SetThreadUILanguage(kEspanol);  // the system's own dialogs, where Windows has Spanish
