@@ -26,10 +26,6 @@ bool EscribirTodo(HANDLE fichero, const char* datos, std::size_t n) {
   return true;
 }
 
-bool Existe(const std::string& ruta) {
-  return ::GetFileAttributesA(ruta.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // The volume root ("C:\", "\\servidor\recurso\") that holds the path.
 std::string Volumen(const std::string& ruta) {
   char raiz[MAX_PATH + 1];
@@ -43,40 +39,35 @@ bool MismoVolumen(const std::string& a, const std::string& b) {
                                          vb.c_str(), -1) == CSTR_EQUAL;
 }
 
-// Our files beside the source have names fixed per source: a run that was killed leaves at most
-// these, and the next run on the same file removes them.
-struct Vecinos {
-  explicit Vecinos(const std::string& origen) {
-    const auto barra = origen.find_last_of("\\/:");
-    const std::string carpeta = barra == std::string::npos ? "" : origen.substr(0, barra + 1);
-    const std::string nombre = barra == std::string::npos ? origen : origen.substr(barra + 1);
-    copia = carpeta + "." + nombre + ".tildora~";
-    respaldo = carpeta + "." + nombre + ".tildora-respaldo~";
-  }
-  std::string copia;     // the new content, when the scratch file is on another volume
-  std::string respaldo;  // the old content while the replacement runs
-};
+// Our copy beside the source has a name fixed per source: a run that was killed leaves at most
+// that one, and the next run on the same file removes it.
+std::string CopiaJunto(const std::string& origen) {
+  const auto barra = origen.find_last_of("\\/:");
+  if (barra == std::string::npos) return "." + origen + ".tildora~";
+  return origen.substr(0, barra + 1) + "." + origen.substr(barra + 1) + ".tildora~";
+}
 
-enum class Estado { Reemplazado, Intacto, SoloEnRespaldo };
+// The new file takes the source's attributes and, where this user may set them, its access
+// rights: a file made elsewhere would otherwise bring the rights of its own folder.
+void HeredarDe(const std::string& origen, const std::string& nuevo, DWORD atributos) {
+  DWORD largo = 0;
+  ::GetFileSecurityA(origen.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &largo);
+  if (largo > 0) {
+    const auto descriptor = std::make_unique<char[]>(largo);
+    if (::GetFileSecurityA(origen.c_str(), DACL_SECURITY_INFORMATION, descriptor.get(), largo,
+                           &largo)) {
+      ::SetFileSecurityA(nuevo.c_str(), DACL_SECURITY_INFORMATION, descriptor.get());
+    }
+  }
+  ::SetFileAttributesA(nuevo.c_str(), atributos);
+}
 
-// Puts the replacement in the source's place with the source's attributes. The backup makes
-// every documented end state recoverable: where the source has already moved aside and the new
-// content is not in place, the backup goes back.
-Estado Reemplazar(const std::string& origen, const std::string& reemplazo,
-                  const std::string& respaldo, DWORD atributos) {
-  ::SetFileAttributesA(reemplazo.c_str(), atributos);
-  if (::ReplaceFileA(origen.c_str(), reemplazo.c_str(), respaldo.c_str(),
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    ::DeleteFileA(respaldo.c_str());
-    return Estado::Reemplazado;
-  }
-  // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 leaves the source under the backup's name; the other end
-  // states (ERROR_UNABLE_TO_MOVE_REPLACEMENT, ERROR_UNABLE_TO_REMOVE_REPLACED) keep every name.
-  if (!Existe(origen) && Existe(respaldo) && !::MoveFileA(respaldo.c_str(), origen.c_str())) {
-    return Estado::SoloEnRespaldo;
-  }
-  ::DeleteFileA(respaldo.c_str());
-  return Estado::Intacto;
+// One rename over the source, atomic within a volume: its path holds the old file or the new
+// one, never neither, even if the process dies. ReplaceFileA is not used for this: it moves
+// the source aside first and the new file in after, and a death in between leaves no source.
+bool PonerEnLugarDe(const std::string& nuevo, const std::string& origen) {
+  return ::MoveFileExA(nuevo.c_str(), origen.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 // A copy of the scratch file beside the source, so that the replacement stays on one volume.
@@ -193,22 +184,19 @@ bool ReemplazarOrigen(const std::string& origen, FicheroEscritura& temporal,
   }
   if (!temporal.Cerrar()) return false;
 
-  const Vecinos vecinos(origen);
-  ::DeleteFileA(vecinos.copia.c_str());
-  ::DeleteFileA(vecinos.respaldo.c_str());
-
+  const std::string copia = CopiaJunto(origen);
+  ::DeleteFileA(copia.c_str());
   // On the source's volume the scratch file itself moves into place.
   if (MismoVolumen(origen, rutaTemporal)) {
-    const Estado estado = Reemplazar(origen, rutaTemporal, vecinos.respaldo, atributos);
-    if (estado != Estado::Intacto) return estado == Estado::Reemplazado;
+    HeredarDe(origen, rutaTemporal, atributos);
+    if (PonerEnLugarDe(rutaTemporal, origen)) return true;
   }
-  if (!Copiar(rutaTemporal, vecinos.copia)) {
-    ::DeleteFileA(vecinos.copia.c_str());
-    return false;
+  if (Copiar(rutaTemporal, copia)) {
+    HeredarDe(origen, copia, atributos);
+    if (PonerEnLugarDe(copia, origen)) return true;
   }
-  const Estado estado = Reemplazar(origen, vecinos.copia, vecinos.respaldo, atributos);
-  if (estado != Estado::Reemplazado) ::DeleteFileA(vecinos.copia.c_str());
-  return estado == Estado::Reemplazado;
+  ::DeleteFileA(copia.c_str());
+  return false;
 }
 
 bool Cerrojo::Adquirir(int segundos) {

@@ -121,7 +121,6 @@ TEST(FicherosWindows, OtraUnidad) {
   const std::string ruta = *carpeta + "\\pagina.html";
   prueba::Escribir(ruta, kPagina);
   prueba::Escribir(*carpeta + "\\.pagina.html.tildora~", "copia de una ejecución interrumpida");
-  prueba::Escribir(*carpeta + "\\.pagina.html.tildora-respaldo~", "respaldo interrumpido");
   CuadroSi cuadro;
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido);
   EXPECT_EQ(cuadro.errores, std::vector<std::string>{});
