@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Consola.h"
 #include "ConversionFichero.h"
 #include "CuadroMensaje.h"
 #include "Ficheros.h"
@@ -38,6 +39,8 @@ constexpr std::string_view kAyuda =
     "Estado de salida: 0 si todo fue bien, 1 si algún fichero falló (o cambiaría, con\n"
     "--check), 2 si las opciones no son válidas.\n";
 
+constexpr std::string_view kPrueba = "Prueba «tildora-cli --help» para más información.\n";
+
 enum class Modo { EnSitio, SalidaEstandar, Comprobar };
 
 struct Opciones {
@@ -47,7 +50,7 @@ struct Opciones {
 };
 
 void Error(std::string_view fichero, std::string_view mensaje) {
-  std::cerr << fichero << ": " << mensaje << '\n';
+  std::cerr << fichero << ": " << tildora::ParaConsola(mensaje) << '\n';
 }
 
 // Answers Yes to the confirmation and prints failures under the file's name.
@@ -159,7 +162,7 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
     } else if (arg == "--") {
       soloFicheros = true;
     } else if (arg == "-h" || arg == "--help") {
-      std::cout << kAyuda;
+      std::cout << tildora::ParaConsola(kAyuda);
       return kSalidaBien;
     } else if (arg == "--version") {
       std::cout << "Tildora 1.0\n";
@@ -186,19 +189,18 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
       } else if (valor == "utf-8") {
         opciones.codificacion = Codificacion::Utf8;
       } else {
-        std::cerr << "tildora-cli: codificación no válida: " << valor
+        std::cerr << tildora::ParaConsola("tildora-cli: codificación no válida: ") << valor
                   << " (auto, windows-1252 o utf-8)\n";
         return kSalidaUso;
       }
     } else {
-      std::cerr << "tildora-cli: opción desconocida: " << arg
-                << "\nPrueba «tildora-cli --help» para más información.\n";
+      std::cerr << tildora::ParaConsola("tildora-cli: opción desconocida: ") << arg << '\n'
+                << tildora::ParaConsola(kPrueba);
       return kSalidaUso;
     }
   }
   if (opciones.ficheros.empty()) {
-    std::cerr << "tildora-cli: falta el FICHERO que convertir\n"
-                 "Prueba «tildora-cli --help» para más información.\n";
+    std::cerr << "tildora-cli: falta el FICHERO que convertir\n" << tildora::ParaConsola(kPrueba);
     return kSalidaUso;
   }
   return std::nullopt;
@@ -207,13 +209,14 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
 // What was printed for a script to read must not be lost without a word, on a full disk say.
 int ComprobarSalida(int estado) {
   if (std::cout.flush()) return estado;
-  std::cerr << "tildora-cli: no se puede escribir en la salida estándar\n";
+  std::cerr << tildora::ParaConsola("tildora-cli: no se puede escribir en la salida estándar\n");
   return estado == kSalidaBien ? kSalidaFallo : estado;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  tildora::PrepararConsola();
   Opciones opciones;
   if (const auto salida = Analizar(argc, argv, opciones)) return ComprobarSalida(*salida);
 

@@ -88,6 +88,19 @@ TEST(CliWindows, SalidaEstandarBinaria) {
   EXPECT_EQ(Leer(dir / "a.html"), Latin1("á\n<b>é</b>\rñ"));
 }
 
+// Messages come in the system's code page, as the file names typed on the command line do.
+TEST(CliWindows, MensajesEnLaPaginaDelSistema) {
+  DirectorioTemporal dir;
+  Proceso uso(dir.Ruta(), {"--encoding=latin9", "a.html"});
+  EXPECT_EQ(uso.Esperar(), DWORD{2});
+  EXPECT_EQ(uso.Errores().rfind(Latin1("tildora-cli: codificación no válida: latin9"), 0), 0u)
+      << uso.Errores();
+  Proceso ayuda(dir.Ruta(), {"--help"});
+  EXPECT_EQ(ayuda.Esperar(), DWORD{0});
+  EXPECT_NE(ayuda.Salida().find(Latin1("Convierte en su sitio cada página HTML")),
+            std::string::npos);
+}
+
 // A read-only file is reported under its name, and the next file is still converted.
 TEST(CliWindows, SoloLecturaYLosDemas) {
   DirectorioTemporal dir;
