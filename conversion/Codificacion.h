@@ -23,7 +23,7 @@ class DetectorCodificacion {
   bool bom_ = false;
   bool invalido_ = false;
   bool multibyte_ = false;
-  int faltan_ = 0;                                // continuation bytes still due
+  int faltan_ = 0;                               // continuation bytes still due
   unsigned char minimo_ = 0x80, maximo_ = 0xBF;  // range of the next continuation byte
 };
 

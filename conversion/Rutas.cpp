@@ -11,7 +11,9 @@ namespace tildora {
 
 #ifdef _WIN32
 
-std::string RutaLocal(std::string_view rutaWindows) { return std::string(rutaWindows); }
+std::string RutaLocal(std::string_view rutaWindows) {
+  return std::string(rutaWindows);
+}
 
 #else
 

@@ -1,6 +1,6 @@
 // tildora-cli as scripts use it: a real process on real files.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>

@@ -13,7 +13,9 @@ struct Caso {
   Codificacion esperada;
 };
 
-void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nombre; }
+void PrintTo(const Caso& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
 
 const Caso kCasos[] = {
     {"vacio", "", Codificacion::Windows1252},
