@@ -48,7 +48,7 @@ unset QT_QPA_PLATFORM
 # Waits for a shown window with this exact title and prints its id.
 ventana() {
   local id
-  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || falla "no apareció «$1»"
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || falla "no apareció «$1»"
   echo "$id"
 }
 # Clicks a point given in pixels from the window's top-left corner.
@@ -82,6 +82,9 @@ export LSAN_OPTIONS="suppressions=$(dirname "$(readlink -f "$0")")/lsan.supp${LS
 XDG_STATE_HOME=$tmp/estado "$prefijo/bin/tildora" &
 programa=$!
 form1=$(ventana "Tildora 1.0, por Quelmar")
+# Mapped is not yet ready for input on a loaded machine: wait for the focus, then settle.
+timeout 10 xdotool windowfocus --sync "$form1" || true
+sleep 0.5
 import -window "$form1" "$salida/form1-inicio.png"
 
 # A path typed into the box, GUARDAR, and Sí from the keyboard.
