@@ -293,10 +293,6 @@ void Conversor::Emitir(const void* datos, std::size_t n) {
   if (n > capacidad_ - usado_) {
     Vaciar();
     if (!correcto_) return;
-    if (n >= capacidad_) {
-      correcto_ = salida_.Escribir(static_cast<const char*>(datos), n);
-      return;
-    }
   }
   std::memcpy(buffer_.get() + usado_, datos, n);
   usado_ += n;

@@ -45,6 +45,7 @@ class Conversor {
   void Procesar(const unsigned char* p, const unsigned char* fin);
   template <bool kUtf8>
   void Procesar(const unsigned char* p, const unsigned char* fin);
+  // A few bytes at most (a reference, a line end, a lead byte): they always fit an emptied buffer.
   void Emitir(const void* datos, std::size_t n);
   void Vaciar();
 

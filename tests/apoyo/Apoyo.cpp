@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 namespace tildora::prueba {
 
 DirectorioTemporal::DirectorioTemporal() {
-  std::string plantilla = (fs::temp_directory_path() / "tildora-prueba-XXXXXX").string();
 #ifdef _WIN32
   // Test processes run side by side: the name must be new to this one.
   std::random_device azar;
@@ -22,6 +21,7 @@ DirectorioTemporal::DirectorioTemporal() {
     ruta_ = (fs::temp_directory_path() / ("tildora-prueba-" + std::to_string(azar()))).string();
   } while (!fs::create_directory(ruta_));
 #else
+  std::string plantilla = (fs::temp_directory_path() / "tildora-prueba-XXXXXX").string();
   if (!mkdtemp(plantilla.data())) throw std::runtime_error("mkdtemp");
   ruta_ = plantilla;
 #endif
