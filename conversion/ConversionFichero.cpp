@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Conversor.h"
+#include "Paginas.h"
 
 namespace tildora {
 namespace {
@@ -15,13 +16,13 @@ constexpr std::size_t kBloqueSalida = 1024 * 1024;
 
 bool ConvertirFichero(FicheroLectura& origen, std::optional<Codificacion> codificacion,
                       Destino& salida) {
-  const auto bloque = std::make_unique<char[]>(kBloque);
+  const Paginas bloque(kBloque);
 
   if (!codificacion) {
     DetectorCodificacion detector;
     std::ptrdiff_t n = 0;
-    while (!detector.Decidido() && (n = origen.Leer(bloque.get(), kBloque)) > 0) {
-      detector.Alimentar({bloque.get(), static_cast<std::size_t>(n)});
+    while (!detector.Decidido() && (n = origen.Leer(bloque.Datos(), kBloque)) > 0) {
+      detector.Alimentar({bloque.Datos(), static_cast<std::size_t>(n)});
     }
     if (!detector.Decidido() && n < 0) return false;
     if (!origen.Rebobinar()) return false;
@@ -30,8 +31,8 @@ bool ConvertirFichero(FicheroLectura& origen, std::optional<Codificacion> codifi
 
   const auto conversor = std::make_unique<Conversor>(*codificacion, salida, kBloqueSalida);
   std::ptrdiff_t n;
-  while ((n = origen.Leer(bloque.get(), kBloque)) > 0) {
-    if (!conversor->ConvertirBloque({bloque.get(), static_cast<std::size_t>(n)})) return false;
+  while ((n = origen.Leer(bloque.Datos(), kBloque)) > 0) {
+    if (!conversor->ConvertirBloque({bloque.Datos(), static_cast<std::size_t>(n)})) return false;
   }
   return n == 0 && conversor->Terminar();
 }

@@ -43,8 +43,6 @@ struct Tablas {
   Salida salida[2][2][256] = {};
   // The reference of a UTF-8 letter by its second byte; longitud 0 when there is none.
   Salida segundo[256] = {};
-  // What each byte adds to Nivel, apart so that the next Nivel never waits for a table word.
-  std::int8_t cambioNivel[256] = {};
 };
 
 Palabra Bytes(std::string_view texto) {
@@ -60,7 +58,7 @@ const Tablas& ObtenerTablas() {
       for (int dentro = 0; dentro < 2; ++dentro) {
         for (int c = 0; c < 256; ++c) {
           const char byte = static_cast<char>(c);
-          // A CR is written with its LF; an LF right after it is then left out (see below).
+          // A CR is written with its LF; an LF right after it is then left out.
           const std::string_view texto = c == kCR ? "\r\n" : std::string_view(&byte, 1);
           t.salida[utf8][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
                                        utf8 && !dentro && c == kLiderUtf8};
@@ -72,70 +70,155 @@ const Tablas& ObtenerTablas() {
       t.salida[0][0][e.caracter] = referencia;
       t.segundo[e.caracter - kDesplazamientoUtf8] = referencia;
     }
-    t.cambioNivel[kAbre] = 1;
-    t.cambioNivel[kCierra] = -1;
     return t;
   }();
   return tablas;
 }
 
-// The text is looked at a window of 64 bytes at a time. Its marks, one bit per byte, flag every
-// byte that may need more than a copy: CR, "<", ">" and all bytes from 0x80 up, where the
-// table's letters and the UTF-8 lead byte lie. Any other byte, LF included, is copied as it is.
-// A byte flagged without need is only converted through the tables, which copy it.
-constexpr std::size_t kVentana = 64;
-using Marcas = std::uint64_t;
+// Where the converter is in its output and in the tags.
+struct Estado {
+  char* o;    // next output byte
+  int nivel;  // Nivel before the next input byte
+};
+
+// Converts bytes from p, at most up to `hasta`, one at a time; `fin` ends the block, so the
+// byte after a CR or a UTF-8 lead may be looked at up to there. Returns where it stopped: past
+// `hasta` when the LF of a CR LF or a letter's second byte lay beyond it, before it when Nivel
+// would leave the 16-bit range, and at `fin` leaving a UTF-8 lead that ends the block unwritten
+// (`pendienteC3`).
+template <bool kUtf8>
+const unsigned char* ConvertirBytes(const unsigned char* p, const unsigned char* hasta,
+                                    const unsigned char* fin, Estado& e, bool& pendienteC3) {
+  const Tablas& t = ObtenerTablas();
+  while (p < hasta) {
+    const unsigned char c = *p;
+    const int nivel = e.nivel + (c == kAbre) - (c == kCierra);
+    if (nivel < kNivelMinimo || nivel > kNivelMaximo) return p;
+    e.nivel = nivel;
+    const Salida& s = t.salida[kUtf8][nivel > 0][c];
+    ++p;
+    if (kUtf8 && s.lider) {
+      if (p == fin) {
+        pendienteC3 = true;
+        return p;
+      }
+      const Salida& letra = t.segundo[*p];
+      if (letra.longitud != 0) {
+        std::memcpy(e.o, &letra.bytes, kPalabra);
+        e.o += kLongitudReferencia;
+        ++p;
+        continue;
+      }
+    }
+    std::memcpy(e.o, &s.bytes, kPalabra);
+    e.o += s.longitud;
+    if (c == kCR && p < fin && *p == kLF) ++p;  // written with the CR
+  }
+  return p;
+}
 
 #if defined(__SSE2__)
-Marcas Marcar(const unsigned char* v) {
-  Marcas m = 0;
-  for (std::size_t i = 0; i < kVentana; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
-    const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCR));
-    // "<" | 2 is ">", and nothing else becomes ">" that way.
-    const __m128i angulo =
-        _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(2)), _mm_set1_epi8(kCierra));
-    const int altos = _mm_movemask_epi8(_mm_or_si128(bytes, _mm_or_si128(cr, angulo)));
-    m |= Marcas{static_cast<unsigned>(altos)} << i;
-  }
-  return m;
-}
-#else
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
-constexpr std::uint64_t kUnos = 0x0101010101010101ULL;
-constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
+// The text is looked at 64 bytes at a time, four vectors of 16. A window whose bytes are all
+// plain (no CR, and nothing from 0x80 up in Windows-1252 or no UTF-8 lead 0xC3) is copied whole
+// and only counts its "<" and ">". Otherwise each such byte is converted through the tables,
+// knowing from a running count of the tags in the window whether it lies inside one.
+constexpr std::size_t kVentana = 64;
+using Marcas = std::uint64_t;  // one bit per byte of a window, the first byte's lowest
 
-// High bit set in each zero byte of x, and perhaps in bytes after one.
-constexpr std::uint64_t Ceros(std::uint64_t x) {
-  return (x - kUnos) & ~x;
+// Sum of 16 signed bytes, each in -4..4.
+int Sumar(__m128i x) {
+  const __m128i s = _mm_sad_epu8(_mm_xor_si128(x, _mm_set1_epi8(-128)), _mm_setzero_si128());
+  return _mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4) - 16 * 128;
 }
 
-Marcas Marcar(const unsigned char* v) {
-  Marcas m = 0;
-  for (std::size_t i = 0; i < kVentana; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, v + i, sizeof w);
-    const std::uint64_t altos =
-        (Ceros(w ^ (kUnos * kCR)) | Ceros((w | (kUnos * 0x02)) ^ (kUnos * kCierra)) | w) & kAltos;
-    // Gathers the eight high bits into one byte, the first byte's lowest.
-    m |= (((altos >> 7) * 0x0102040810204080ULL) >> 56) << i;
+template <bool kUtf8>
+const unsigned char* ConvertirVentana(const unsigned char* v, Estado& e) {
+  __m128i b[4], cambio[4], convertir[4];
+  __m128i alguno = _mm_setzero_si128();
+  for (int k = 0; k < 4; ++k) {
+    const unsigned char* const w = v + 16 * k;
+    b[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    // +1 at "<", -1 at ">".
+    cambio[k] = _mm_sub_epi8(_mm_cmpeq_epi8(b[k], _mm_set1_epi8(kCierra)),
+                             _mm_cmpeq_epi8(b[k], _mm_set1_epi8(kAbre)));
+    // A CR followed by its LF is copied as it is; a lone one gets its LF.
+    const __m128i lfDespues = _mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 1)), _mm_set1_epi8(kLF));
+    const __m128i crSolo = _mm_andnot_si128(lfDespues, _mm_cmpeq_epi8(b[k], _mm_set1_epi8(kCR)));
+    const __m128i alto =
+        kUtf8 ? _mm_cmpeq_epi8(b[k], _mm_set1_epi8(static_cast<char>(kLiderUtf8))) : b[k];
+    convertir[k] = _mm_or_si128(crSolo, alto);
+    alguno = _mm_or_si128(alguno, convertir[k]);
   }
-  return m;
+  if (_mm_movemask_epi8(alguno) == 0) {
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(e.o + 16 * k), b[k]);
+    e.o += kVentana;
+    e.nivel +=
+        Sumar(_mm_add_epi8(_mm_add_epi8(cambio[0], cambio[1]), _mm_add_epi8(cambio[2], cambio[3])));
+    return v + kVentana;
+  }
+
+  // Which of those bytes lie outside a tag: Nivel at each byte is the window's starting Nivel
+  // plus the running count, taken with saturation since only its sign matters.
+  Marcas marcas = 0, fuera = 0;
+  int nivel = e.nivel;
+  for (int k = 0; k < 4; ++k) {
+    const unsigned desplazamiento = 16 * k;
+    marcas |= Marcas{static_cast<unsigned>(_mm_movemask_epi8(convertir[k]))} << desplazamiento;
+    __m128i suma = cambio[k];
+    suma = _mm_add_epi8(suma, _mm_slli_si128(suma, 1));
+    suma = _mm_add_epi8(suma, _mm_slli_si128(suma, 2));
+    suma = _mm_add_epi8(suma, _mm_slli_si128(suma, 4));
+    suma = _mm_add_epi8(suma, _mm_slli_si128(suma, 8));
+    const __m128i aqui =
+        _mm_adds_epi8(suma, _mm_set1_epi8(static_cast<char>(std::clamp(nivel, -127, 127))));
+    fuera |=
+        Marcas{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(1), aqui)))}
+        << desplazamiento;
+    nivel += static_cast<signed char>(_mm_extract_epi16(suma, 7) >> 8);
+  }
+
+  const Tablas& t = ObtenerTablas();
+  const unsigned char* q = v;  // next byte to write
+  while (marcas != 0) {
+    const unsigned i = static_cast<unsigned>(__builtin_ctzll(marcas));
+    marcas &= marcas - 1;
+    const unsigned char* r = v + i;
+    std::memcpy(e.o, q, kVentana);  // the plain bytes before r, and some after
+    e.o += r - q;
+    const unsigned char c = *r;
+    const Salida& s = t.salida[kUtf8][((fuera >> i) & 1) == 0][c];
+    if (kUtf8) {
+      const Salida& letra = t.segundo[r[1]];
+      const bool esLetra = s.lider && letra.longitud != 0;
+      const Palabra bytes = esLetra ? letra.bytes : s.bytes;
+      std::memcpy(e.o, &bytes, kPalabra);
+      e.o += esLetra ? kLongitudReferencia : s.longitud;
+      q = r + 1 + esLetra;
+    } else {
+      std::memcpy(e.o, &s.bytes, kPalabra);
+      e.o += s.longitud;
+      q = r + 1;
+    }
+  }
+  e.nivel = nivel;
+  const unsigned char* const finVentana = v + kVentana;
+  if (q < finVentana) {
+    std::memcpy(e.o, q, kVentana);
+    e.o += finVentana - q;
+    q = finVentana;
+  }
+  return q;
 }
 #endif
-
-// The marks of the first n bytes, all flagged.
-Marcas Todas(std::size_t n) {
-  return n >= kVentana ? ~Marcas{0} : (Marcas{1} << n) - 1;
-}
 
 }  // namespace
 
 Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida)
     : codificacion_(codificacion),
       salida_(salida),
-      capacidad_(std::max(bloqueSalida, 2 * kHolgura)),
-      buffer_(std::make_unique<char[]>(capacidad_)) {}
+      buffer_(std::max(bloqueSalida, 2 * kHolgura)),
+      capacidad_(buffer_.Tamano()) {}
 
 void Conversor::Reiniciar() {
   nivel_ = 0;
@@ -174,7 +257,7 @@ bool Conversor::Terminar() {
   if (lineaAbierta_) Emitir("\r\n", 2);
   lineaAbierta_ = false;
   trasCR_ = false;
-  Vaciar();
+  Vaciar(true);
   return correcto_;
 }
 
@@ -188,10 +271,8 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
 
 template <bool kUtf8>
 void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
-  if (p == fin) return;
+  if (p == fin || !correcto_) return;
   const Tablas& t = ObtenerTablas();
-  const Salida* const fuera = t.salida[kUtf8][0];
-  const Salida* const dentro = t.salida[kUtf8][1];
 
   if (pendienteC3_) {
     pendienteC3_ = false;
@@ -207,81 +288,39 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
   const bool lfCortado = trasCR_ && *p == kLF;  // the rest of a CR LF that the last block cut
   if (lfCortado) ++p;                           // already written with the CR
 
-  // The state lives in locals while the bytes go by.
-  const unsigned char* q = p;  // next byte to convert
-  int nivel = nivel_;
-  const Salida* tabla = nivel > 0 ? dentro : fuera;
-  bool bien = correcto_;
-
-  while (q < fin && bien) {
-    if (capacidad_ - usado_ < kHolgura) {
+  Estado e{nullptr, nivel_};
+  while (p < fin && correcto_) {
+    if (capacidad_ - usado_ <= kHolgura) {
       Vaciar();
-      if (!(bien = correcto_)) break;
+      if (!correcto_) return;
     }
-    // Room for the worst case, every byte a reference, and for a window and a word stored
-    // whole past the end.
-    const std::size_t cabe = (capacidad_ - usado_ - kVentana - kPalabra) / kLongitudReferencia;
-    const unsigned char* corte = q + std::min(static_cast<std::size_t>(fin - q), cabe);
-    char* o = buffer_.get() + usado_;
-
-    // Windows at a fixed stride, so that finding the marks never waits for the conversion.
-    // Where a window and the copies from it could read past the bytes, all its bytes are
-    // flagged and nothing is copied whole.
-    for (const unsigned char* v = q; v < corte && bien; v += kVentana) {
-      const bool entera = corte - v >= static_cast<std::ptrdiff_t>(2 * kVentana);
-      Marcas m = entera ? Marcar(v) : Todas(static_cast<std::size_t>(corte - v));
-      while (m != 0) {
-        const unsigned char* r = v + __builtin_ctzll(m);
-        m &= m - 1;
-        if (kUtf8 && r < q) continue;  // the second byte of a UTF-8 letter, already converted
-
-        // The plain bytes up to r, then r itself from the tables, without a branch.
-        if (entera) {
-          std::memcpy(o, q, kVentana / 2);
-          if (r - q > static_cast<std::ptrdiff_t>(kVentana / 2)) {
-            std::memcpy(o + kVentana / 2, q + kVentana / 2, kVentana / 2);
-          }
-        }
-        o += r - q;
-        const unsigned char c = *r;
-        q = r + 1;
-        const unsigned char siguiente = entera || q < fin ? *q : 0;
-        const Salida& s = tabla[c];
-        const Salida& letra = t.segundo[siguiente];
-        const bool esLetra = kUtf8 && s.lider && letra.longitud != 0;
-        const Palabra bytes = esLetra ? letra.bytes : s.bytes;
-        std::memcpy(o, &bytes, kPalabra);
-        const std::size_t crlf = c == kCR && siguiente == kLF;
-        o += std::size_t{esLetra ? letra.longitud : s.longitud} - crlf;  // the LF is copied next
-        q += esLetra;
-        m &= ~((Marcas{esLetra} << (r - v)) << 1);
-        if (kUtf8 && s.lider && r + 1 == fin) {
-          --o;
-          pendienteC3_ = true;  // its second byte comes with the next block
-        }
-
-        nivel += t.cambioNivel[c];
-        if (nivel < kNivelMinimo || nivel > kNivelMaximo) {
-          nivel -= t.cambioNivel[c];
-          bien = false;
-          break;
-        }
-        tabla = nivel > 0 ? dentro : fuera;
+    // Each step writes at most a window's bytes as references, and a window and a word past
+    // them: far less than the room kept.
+    e.o = buffer_.Datos() + usado_;
+    const char* const lleno = buffer_.Datos() + capacidad_ - kHolgura;
+    while (p < fin && e.o < lleno) {
+#if defined(__SSE2__)
+      // A window reads a window more past its start; Nivel cannot leave its range within it.
+      if (fin - p >= static_cast<std::ptrdiff_t>(2 * kVentana) &&
+          e.nivel >= kNivelMinimo + static_cast<int>(kVentana) &&
+          e.nivel <= kNivelMaximo - static_cast<int>(kVentana)) {
+        p = ConvertirVentana<kUtf8>(p, e);
+        continue;
       }
-      // The plain rest of the window, unless a UTF-8 letter took its last byte and more.
-      const unsigned char* finVentana = v + kVentana;
-      if (entera && q < finVentana) {
-        std::memcpy(o, q, kVentana);
-        o += finVentana - q;
-        q = finVentana;
+#endif
+      const unsigned char* const hasta = p + std::min<std::ptrdiff_t>(fin - p, 64);
+      const unsigned char* const siguiente = ConvertirBytes<kUtf8>(p, hasta, fin, e, pendienteC3_);
+      if (siguiente < hasta && !pendienteC3_) {
+        correcto_ = false;  // Nivel out of range
+        nivel_ = static_cast<std::int16_t>(e.nivel);
+        return;
       }
+      p = siguiente;
     }
-    usado_ = static_cast<std::size_t>(o - buffer_.get());
+    usado_ = static_cast<std::size_t>(e.o - buffer_.Datos());
   }
-
-  nivel_ = static_cast<std::int16_t>(nivel);
-  correcto_ = bien;
-  if (!bien) return;
+  nivel_ = static_cast<std::int16_t>(e.nivel);
+  if (!correcto_) return;
   // Whether a line is open follows from the last bytes: a CR, or the LF of a CR LF, closes it.
   const unsigned char ultimo = fin[-1];
   trasCR_ = ultimo == kCR;
@@ -294,13 +333,15 @@ void Conversor::Emitir(const void* datos, std::size_t n) {
     Vaciar();
     if (!correcto_) return;
   }
-  std::memcpy(buffer_.get() + usado_, datos, n);
+  std::memcpy(buffer_.Datos() + usado_, datos, n);
   usado_ += n;
 }
 
-void Conversor::Vaciar() {
-  if (correcto_ && usado_ > 0) correcto_ = salida_.Escribir(buffer_.get(), usado_);
-  usado_ = 0;
+void Conversor::Vaciar(bool todo) {
+  const std::size_t n = todo || !correcto_ ? usado_ : usado_ / kPagina * kPagina;
+  if (correcto_ && n > 0) correcto_ = salida_.Escribir(buffer_.Datos(), n);
+  usado_ -= n;
+  std::memmove(buffer_.Datos(), buffer_.Datos() + n, usado_);
 }
 
 }  // namespace tildora

@@ -8,6 +8,7 @@
 
 #include "Codificacion.h"
 #include "Destino.h"
+#include "Paginas.h"
 
 namespace tildora {
 
@@ -47,7 +48,9 @@ class Conversor {
   void Procesar(const unsigned char* p, const unsigned char* fin);
   // A few bytes at most (a reference, a line end, a lead byte): they always fit an emptied buffer.
   void Emitir(const void* datos, std::size_t n);
-  void Vaciar();
+  // Writes the buffer out; unless `todo`, only its whole pages, keeping the rest at its start,
+  // so that every write begins on a page both of memory and of the output.
+  void Vaciar(bool todo = false);
 
   // With less room than this the buffer is written out before converting more.
   static constexpr std::size_t kHolgura = 8 * 1024;
@@ -59,8 +62,8 @@ class Conversor {
   bool trasCR_ = false;        // a CR, written as CR LF, ended the last block
   bool lineaAbierta_ = false;  // the current line has characters but no terminator yet
   bool pendienteC3_ = false;   // UTF-8: a 0xC3 lead byte ended the last block
+  const Paginas buffer_;
   const std::size_t capacidad_;
-  const std::unique_ptr<char[]> buffer_;
   std::size_t usado_ = 0;
 };
 
