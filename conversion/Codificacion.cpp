@@ -93,9 +93,7 @@ void DetectorCodificacion::Alimentar(std::string_view bloque) {
 }
 
 Codificacion DetectorCodificacion::Resultado() const {
-  if (bom_) return Codificacion::Utf8;
-  if (invalido_ || faltan_ != 0 || !multibyte_) return Codificacion::Windows1252;
-  return Codificacion::Utf8;
+  return bom_ || (Valido() && multibyte_) ? Codificacion::Utf8 : Codificacion::Windows1252;
 }
 
 }  // namespace tildora

@@ -12,14 +12,24 @@ enum class Codificacion { Windows1252, Utf8 };
 // at least one multi-byte sequence; Windows-1252 otherwise. Fed in blocks of any size.
 class DetectorCodificacion {
  public:
+  // `alPrincipio` false: the bytes come from the middle of a file, where no byte order mark is
+  // looked for.
+  explicit DetectorCodificacion(bool alPrincipio = true) : bomPosible_(alPrincipio) {}
+
   void Alimentar(std::string_view bloque);
   // True once more bytes can no longer change the result.
   bool Decidido() const { return bom_ || invalido_; }
   Codificacion Resultado() const;
 
+  // The parts of the result: a byte order mark came first; the bytes so far are valid UTF-8
+  // ending on a whole character; they hold a multi-byte one.
+  bool Bom() const { return bom_; }
+  bool Valido() const { return !invalido_ && faltan_ == 0; }
+  bool Multibyte() const { return multibyte_; }
+
  private:
   std::size_t bomVistos_ = 0;  // leading bytes that matched the byte order mark
-  bool bomPosible_ = true;
+  bool bomPosible_;
   bool bom_ = false;
   bool invalido_ = false;
   bool multibyte_ = false;

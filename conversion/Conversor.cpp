@@ -217,8 +217,9 @@ const unsigned char* ConvertirVentana(const unsigned char* v, Estado& e) {
 Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida)
     : codificacion_(codificacion),
       salida_(salida),
-      buffer_(std::max(bloqueSalida, 2 * kHolgura)),
-      capacidad_(buffer_.Tamano()) {}
+      buffers_{Paginas(std::max(bloqueSalida, 2 * kHolgura)),
+               Paginas(std::max(bloqueSalida, 2 * kHolgura))},
+      capacidad_(buffers_[0].Tamano()) {}
 
 void Conversor::Reiniciar() {
   nivel_ = 0;
@@ -296,8 +297,8 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
     }
     // Each step writes at most a window's bytes as references, and a window and a word past
     // them: far less than the room kept.
-    e.o = buffer_.Datos() + usado_;
-    const char* const lleno = buffer_.Datos() + capacidad_ - kHolgura;
+    e.o = Buffer() + usado_;
+    const char* const lleno = Buffer() + capacidad_ - kHolgura;
     while (p < fin && e.o < lleno) {
 #if defined(__SSE2__)
       // A window reads a window more past its start; Nivel cannot leave its range within it.
@@ -317,7 +318,7 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
       }
       p = siguiente;
     }
-    usado_ = static_cast<std::size_t>(e.o - buffer_.Datos());
+    usado_ = static_cast<std::size_t>(e.o - Buffer());
   }
   nivel_ = static_cast<std::int16_t>(e.nivel);
   if (!correcto_) return;
@@ -333,15 +334,18 @@ void Conversor::Emitir(const void* datos, std::size_t n) {
     Vaciar();
     if (!correcto_) return;
   }
-  std::memcpy(buffer_.Datos() + usado_, datos, n);
+  std::memcpy(Buffer() + usado_, datos, n);
   usado_ += n;
 }
 
 void Conversor::Vaciar(bool todo) {
   const std::size_t n = todo || !correcto_ ? usado_ : usado_ / kPagina * kPagina;
-  if (correcto_ && n > 0) correcto_ = salida_.Escribir(buffer_.Datos(), n);
+  if (correcto_ && n > 0) correcto_ = salida_.Escribir(Buffer(), n);
+  if (n == 0) return;
+  const char* const resto = Buffer() + n;
   usado_ -= n;
-  std::memmove(buffer_.Datos(), buffer_.Datos() + n, usado_);
+  actual_ ^= 1;
+  std::memcpy(Buffer(), resto, usado_);
 }
 
 }  // namespace tildora

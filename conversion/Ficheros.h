@@ -22,6 +22,11 @@ class FicheroLectura {
   bool Abrir(const std::string& ruta);
   // Bytes read into datos, 0 at the end, -1 on a read error.
   std::ptrdiff_t Leer(char* datos, std::size_t n);
+  // The same from the given offset, without moving the file's position; several threads may
+  // read at once.
+  std::ptrdiff_t LeerEn(char* datos, std::size_t n, std::int64_t posicion) const;
+  // Size in bytes, -1 if unknown.
+  std::int64_t Tamano() const;
   bool Rebobinar();
   void Cerrar();
 

@@ -137,6 +137,18 @@ std::ptrdiff_t FicheroLectura::Leer(char* datos, std::size_t n) {
   return LeerAlgo(Fd(manejador_), datos, n);
 }
 
+std::ptrdiff_t FicheroLectura::LeerEn(char* datos, std::size_t n, std::int64_t posicion) const {
+  for (;;) {
+    const ssize_t leido = ::pread(Fd(manejador_), datos, n, static_cast<off_t>(posicion));
+    if (leido >= 0 || errno != EINTR) return leido;
+  }
+}
+
+std::int64_t FicheroLectura::Tamano() const {
+  struct stat st;
+  return ::fstat(Fd(manejador_), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
 bool FicheroLectura::Rebobinar() {
   return ::lseek(Fd(manejador_), 0, SEEK_SET) == 0;
 }

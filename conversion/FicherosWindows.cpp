@@ -120,6 +120,25 @@ std::ptrdiff_t FicheroLectura::Leer(char* datos, std::size_t n) {
   return static_cast<std::ptrdiff_t>(leido);
 }
 
+std::ptrdiff_t FicheroLectura::LeerEn(char* datos, std::size_t n, std::int64_t posicion) const {
+  const DWORD tramo = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+  // On a handle opened for synchronous reads the offset comes from here; the system reads one
+  // such request at a time, and the position it leaves is rewound before the conversion.
+  OVERLAPPED desde{};
+  desde.Offset = static_cast<DWORD>(posicion);
+  desde.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(posicion) >> 32);
+  DWORD leido = 0;
+  if (!::ReadFile(Manejador(manejador_), datos, tramo, &leido, &desde)) {
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return static_cast<std::ptrdiff_t>(leido);
+}
+
+std::int64_t FicheroLectura::Tamano() const {
+  LARGE_INTEGER tamano;
+  return ::GetFileSizeEx(Manejador(manejador_), &tamano) ? tamano.QuadPart : -1;
+}
+
 bool FicheroLectura::Rebobinar() {
   LARGE_INTEGER cero{};
   return ::SetFilePointerEx(Manejador(manejador_), cero, nullptr, FILE_BEGIN);

@@ -12,9 +12,10 @@ import unittest
 from comun import (ConCarpetas, CONVERTIDA, MENSAJES, PAGINA, entorno, escribir, ficheros_bajo, leer)
 
 CLI = None
-# Large enough that the converter writes its output in several blocks.
-VIEJA = PAGINA * 500
-NUEVA = CONVERTIDA * 500
+# Large enough that converting and writing run on two threads, and the output goes out in
+# several blocks.
+VIEJA = PAGINA * 10000
+NUEVA = CONVERTIDA * 10000
 LLAMADAS = ("write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "unlink", "unlinkat")
 FALTAS = ("signal=KILL", "error=EIO", "error=ENOSPC", "error=EXDEV")
 CERROJO = "tildora/tildora.lock"

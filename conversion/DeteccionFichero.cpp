@@ -1,0 +1,115 @@
+#include "DeteccionFichero.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "Paginas.h"
+
+namespace tildora {
+namespace {
+
+constexpr std::size_t kBloque = 256 * 1024;
+// Smaller parts gain less than a thread costs.
+constexpr std::int64_t kParteMinima = 4 * 1024 * 1024;
+constexpr unsigned kHilosMaximos = 8;
+
+bool Continuacion(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+
+struct Parte {
+  std::int64_t desde = 0, hasta = 0;
+  DetectorCodificacion detector;
+  bool leida = true;  // no read error
+};
+
+// Feeds the part's bytes to its detector until they are done or decide the result, or another
+// part has decided it.
+void Examinar(const FicheroLectura& origen, Parte& parte, std::atomic<bool>& decidido) {
+  const Paginas bloque(kBloque);
+  for (std::int64_t posicion = parte.desde; posicion < parte.hasta;) {
+    const auto pedidos = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(kBloque), parte.hasta - posicion));
+    const std::ptrdiff_t n = origen.LeerEn(bloque.Datos(), pedidos, posicion);
+    if (n <= 0) {
+      parte.leida = n == 0;  // a file cut short meanwhile ends here
+      return;
+    }
+    parte.detector.Alimentar({bloque.Datos(), static_cast<std::size_t>(n)});
+    posicion += n;
+    if (parte.detector.Decidido()) decidido = true;
+    if (decidido) return;
+  }
+}
+
+}  // namespace
+
+std::optional<Codificacion> DetectarCodificacion(FicheroLectura& origen) {
+  const std::int64_t tamano = origen.Tamano();
+  const unsigned hilos = std::max(1u, std::min(kHilosMaximos, std::thread::hardware_concurrency()));
+  const auto partes = static_cast<unsigned>(
+      std::min<std::int64_t>(hilos, std::max<std::int64_t>(tamano, 0) / kParteMinima));
+  if (partes >= 2) return DetectarEnPartes(origen, tamano, partes);
+
+  const Paginas bloque(kBloque);
+  DetectorCodificacion detector;
+  std::ptrdiff_t n = 0;
+  while (!detector.Decidido() && (n = origen.Leer(bloque.Datos(), kBloque)) > 0) {
+    detector.Alimentar({bloque.Datos(), static_cast<std::size_t>(n)});
+  }
+  if (!detector.Decidido() && n < 0) return std::nullopt;
+  return detector.Resultado();
+}
+
+std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::int64_t tamano,
+                                             unsigned partes) {
+  // Each cut moves past the continuation bytes that follow it, at most three, so that a
+  // character is not split. A fourth would be invalid wherever the cut fell.
+  std::vector<Parte> trozos;
+  trozos.reserve(partes);
+  std::int64_t desde = 0;
+  for (unsigned i = 1; i <= partes; ++i) {
+    std::int64_t corte = tamano / partes * i + (i == partes ? tamano % partes : 0);
+    if (i < partes && corte > desde) {
+      unsigned char siguientes[3];
+      const std::ptrdiff_t n = origen.LeerEn(reinterpret_cast<char*>(siguientes), 3, corte);
+      if (n < 0) return std::nullopt;
+      for (std::ptrdiff_t j = 0; j < n && Continuacion(siguientes[j]); ++j) ++corte;
+    }
+    corte = std::max(corte, desde);
+    trozos.emplace_back();
+    trozos.back().desde = desde;
+    trozos.back().hasta = corte;
+    trozos.back().detector = DetectorCodificacion(i == 1);
+    desde = corte;
+  }
+
+  std::atomic<bool> decidido{false};
+  std::vector<std::thread> hilos;
+  for (unsigned i = 1; i < partes; ++i) {
+    try {
+      hilos.emplace_back(Examinar, std::cref(origen), std::ref(trozos[i]), std::ref(decidido));
+    } catch (const std::system_error&) {
+      Examinar(origen, trozos[i], decidido);  // no thread to spare: here, then
+    }
+  }
+  Examinar(origen, trozos[0], decidido);
+  for (std::thread& h : hilos) h.join();
+
+  if (trozos[0].detector.Bom()) return Codificacion::Utf8;
+  bool valido = true, multibyte = false;
+  for (const Parte& p : trozos) {
+    valido = valido && p.detector.Valido();
+    multibyte = multibyte || p.detector.Multibyte();
+  }
+  if (!valido) return Codificacion::Windows1252;
+  if (!std::all_of(trozos.begin(), trozos.end(), [](const Parte& p) { return p.leida; })) {
+    return std::nullopt;
+  }
+  return multibyte ? Codificacion::Utf8 : Codificacion::Windows1252;
+}
+
+}  // namespace tildora
