@@ -2,6 +2,7 @@
 """Crash states of tildora-cli: killed, or failing with EIO, ENOSPC and EXDEV, at each write,
 fsync, rename and unlink that a conversion makes (strace fault injection), with the scratch file
 on the source's filesystem and on another one. Usage: estados.py TILDORA_CLI"""
+import collections
 import os
 import re
 import shutil
@@ -20,14 +21,14 @@ LLAMADAS = ("write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "u
 FALTAS = ("signal=KILL", "error=EIO", "error=ENOSPC", "error=EXDEV")
 CERROJO = "tildora/tildora.lock"
 
-LINEA = re.compile(r"^(?:\d+ +)?(\w+)\((.*)\) += (-?\d+)(.*)$")
+LINEA = re.compile(r"^(?:(\d+) +)?(\w+)\((.*)\) += (-?\d+)(.*)$")
 DESCRIPTOR = re.compile(r"^(\d+)<(.*?)>")
 CADENA = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
 def llamadas(traza):
-    """(name, arguments, result, rest) of each finished call in an strace -y log."""
-    return [m.groups() for m in map(LINEA.match, traza.splitlines()) if m]
+    """(name, arguments, result, rest, thread) of each finished call in an strace -f -y log."""
+    return [(*m.groups()[1:], m.group(1)) for m in map(LINEA.match, traza.splitlines()) if m]
 
 
 def fichero_de(argumentos):
@@ -100,33 +101,39 @@ class EstadosDeFallo(ConCarpetas):
         after; the source itself is never removed or opened for writing."""
         origen = os.path.realpath(esc.origen)
         carpeta_origen = os.path.dirname(origen)
-        renombres = [i for i, (n, a, r, _) in enumerate(trazadas)
+        renombres = [i for i, (n, a, r, *_) in enumerate(trazadas)
                      if n.startswith("rename") and r == "0" and rutas(a)[-1] == origen]
         self.assertEqual(len(renombres), 1, "one rename over the source")
         i = renombres[0]
         nuevo = rutas(trazadas[i][1])[0]
         self.assertTrue(nuevo.endswith(nombre_temporal), nuevo)
-        escrituras = [j for j, (n, a, _, _) in enumerate(trazadas[:i])
+        escrituras = [j for j, (n, a, *_) in enumerate(trazadas[:i])
                       if n == "write" and fichero_de(a)[1] == nuevo]
         self.assertTrue(escrituras, "the new content is written")
-        flushes = [j for j, (n, a, _, _) in enumerate(trazadas[:i])
+        flushes = [j for j, (n, a, *_) in enumerate(trazadas[:i])
                    if n in ("fsync", "fdatasync") and fichero_de(a)[1] == nuevo]
         self.assertTrue(flushes and flushes[-1] > escrituras[-1],
                         "the new content is flushed after its last write and before the rename")
         self.assertTrue(any(n == "fsync" and fichero_de(a)[1] == carpeta_origen
-                            for n, a, _, _ in trazadas[i + 1:]),
+                            for n, a, *_ in trazadas[i + 1:]),
                         "the directory is flushed after the rename")
-        for n, a, _, _ in trazadas:
+        for n, a, *_ in trazadas:
             self.assertFalse(n.startswith("unlink") and origen in rutas(a), "source removed")
             self.assertFalse(n == "write" and fichero_de(a)[1] == origen, "source written")
 
     def comprobar_fallos(self, esc, trazadas):
         traza = os.path.join(self.base, "traza")
         for llamada in LLAMADAS:
-            # Injection counts every call of a kind; only those on the conversion's own files
-            # are faulted, not those a sanitizer's runtime makes for itself.
-            propias = [n for n, t in enumerate((t for t in trazadas if t[0] == llamada), 1)
-                       if esc.es_suya(*t[:2])]
+            # Injection counts the calls of a kind in each thread apart, and faults the nth of
+            # every thread. Only those on the conversion's own files are tried, not those a
+            # sanitizer's runtime makes for itself.
+            vistas = collections.Counter()
+            propias = []
+            for t in trazadas:
+                if t[0] == llamada:
+                    vistas[t[4]] += 1
+                    if esc.es_suya(*t[:2]):
+                        propias.append(vistas[t[4]])
             if propias:
                 print(f"\n  {os.path.basename(esc.fuente)}: {llamada} {propias}", end="")
             for n in propias:
