@@ -81,15 +81,16 @@ struct Estado {
   int nivel;  // Nivel before the next input byte
 };
 
-// Converts bytes from p, at most up to `hasta`, one at a time; `fin` ends the block, so the
-// byte after a CR or a UTF-8 lead may be looked at up to there. Returns where it stopped: past
-// `hasta` when the LF of a CR LF or a letter's second byte lay beyond it, before it when Nivel
+// Converts up to `cuantos` bytes from p, one at a time; `fin` ends the block, so the byte after
+// a CR or a UTF-8 lead may be looked at up to there. Returns where it stopped: past those bytes
+// when the LF of a CR LF or a letter's second byte lay beyond them, before their end when Nivel
 // would leave the 16-bit range, and at `fin` leaving a UTF-8 lead that ends the block unwritten
 // (`pendienteC3`).
 template <bool kUtf8>
-const unsigned char* ConvertirBytes(const unsigned char* p, const unsigned char* hasta,
+const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
                                     const unsigned char* fin, Estado& e, bool& pendienteC3) {
   const Tablas& t = ObtenerTablas();
+  const unsigned char* const hasta = p + cuantos;
   while (p < hasta) {
     const unsigned char c = *p;
     const int nivel = e.nivel + (c == kAbre) - (c == kCierra);
@@ -181,7 +182,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, Estado& e) {
   const Tablas& t = ObtenerTablas();
   const unsigned char* q = v;  // next byte to write
   while (marcas != 0) {
-    const unsigned i = static_cast<unsigned>(__builtin_ctzll(marcas));
+    const auto i = static_cast<unsigned>(__builtin_ctzll(marcas));
     marcas &= marcas - 1;
     const unsigned char* r = v + i;
     std::memcpy(e.o, q, kVentana);  // the plain bytes before r, and some after
@@ -309,8 +310,10 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
         continue;
       }
 #endif
-      const unsigned char* const hasta = p + std::min<std::ptrdiff_t>(fin - p, 64);
-      const unsigned char* const siguiente = ConvertirBytes<kUtf8>(p, hasta, fin, e, pendienteC3_);
+      const auto cuantos = std::min<std::size_t>(static_cast<std::size_t>(fin - p), 64);
+      const unsigned char* const hasta = p + cuantos;
+      const unsigned char* const siguiente =
+          ConvertirBytes<kUtf8>(p, cuantos, fin, e, pendienteC3_);
       if (siguiente < hasta && !pendienteC3_) {
         correcto_ = false;  // Nivel out of range
         nivel_ = static_cast<std::int16_t>(e.nivel);
