@@ -43,6 +43,39 @@ const unsigned char* SaltarAscii(const unsigned char* p, const unsigned char* fi
   return p;
 }
 
+// From the start of a character, skips 16 bytes at a time while they hold only ASCII and
+// whole two-byte characters (C2..DF, then 80..BF), with at least one: the accented letters of
+// most pages. Sets `multibyte` when it skipped one. Stops where anything else begins, for the
+// byte-by-byte check.
+const unsigned char* SaltarDosBytes(const unsigned char* p, const unsigned char* fin,
+                                    bool& multibyte) {
+#if defined(__SSE2__)
+  // As signed bytes, continuations are -128..-65 and the leads -62..-33.
+  const auto continuacion = [](__m128i x) { return _mm_cmplt_epi8(x, _mm_set1_epi8(-64)); };
+  while (fin - p > 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(b) == 0) break;  // plain ASCII again: skipped faster there
+    const __m128i lider =
+        _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(-63)), _mm_cmplt_epi8(b, _mm_set1_epi8(-32)));
+    const __m128i conocido =
+        _mm_or_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(-1)), _mm_or_si128(lider, continuacion(b)));
+    const int lideres = _mm_movemask_epi8(lider);
+    // Each lead has its continuation right after it, and every continuation has its lead.
+    const int siguientes =
+        _mm_movemask_epi8(continuacion(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1))));
+    if (_mm_movemask_epi8(conocido) != 0xFFFF || lideres != siguientes ||
+        (_mm_movemask_epi8(continuacion(b)) & 1) != 0) {
+      break;
+    }
+    multibyte = multibyte || lideres != 0;
+    p += 16 + (lideres >> 15);  // past the continuation of a lead in the last byte
+  }
+#else
+  (void)fin, (void)multibyte;
+#endif
+  return p;
+}
+
 }  // namespace
 
 void DetectorCodificacion::Alimentar(std::string_view bloque) {
@@ -62,8 +95,9 @@ void DetectorCodificacion::Alimentar(std::string_view bloque) {
 
   while (p < fin) {
     if (faltan_ == 0) {
-      p = SaltarAscii(p, fin);
+      p = SaltarDosBytes(SaltarAscii(p, fin), fin, multibyte_);
       if (p == fin) break;
+      if (*p < 0x80) continue;
       const unsigned char c = *p++;
       multibyte_ = true;
       if (c >= 0xC2 && c <= 0xDF) {

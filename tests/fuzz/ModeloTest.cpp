@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "CasosConversion.h"
@@ -56,6 +57,30 @@ TEST(Modelo, Detectar) {
   };
   for (const Deteccion& d : casos) {
     EXPECT_EQ(modelo::Detectar(d.texto), d.codificacion) << testing::PrintToString(d.texto);
+  }
+}
+
+// Long texts mostly of ASCII and two-byte letters, which the detector skips 16 bytes at a time,
+// broken now and then by other characters and invalid bytes, and fed in random cuts.
+TEST(Modelo, DetectorComoElModeloEnTextosLargos) {
+  const std::string trozos[] = {
+      "texto sin acentos ", "<p>",          "canción ",    "ÁÉÍÓÚ ñÑçÇ", "中文",
+      "\xF0\x9F\x98\x80",   "\xC3",         "\xA1",        "\xE0\x80",   "\xFF",
+      "\xC0\xAF",           "\xED\xA0\x80", "\xEF\xBB\xBF"};
+  std::mt19937 azar(1975);
+  for (int i = 0; i < 20000; ++i) {
+    std::string texto;
+    const std::size_t largo = azar() % 200;
+    while (texto.size() < largo) {
+      // The valid pieces far more often than the rest.
+      const std::size_t j = azar() % 8 < 7 ? azar() % 5 : azar() % std::size(trozos);
+      texto += trozos[j];
+    }
+    const std::size_t corte = texto.empty() ? 0 : azar() % texto.size();
+    DetectorCodificacion detector;
+    detector.Alimentar(std::string_view(texto).substr(0, corte));
+    detector.Alimentar(std::string_view(texto).substr(corte));
+    ASSERT_EQ(detector.Resultado(), modelo::Detectar(texto)) << testing::PrintToString(texto);
   }
 }
 
