@@ -22,13 +22,24 @@ FALTAS = ("signal=KILL", "error=EIO", "error=ENOSPC", "error=EXDEV")
 CERROJO = "tildora/tildora.lock"
 
 LINEA = re.compile(r"^(?:(\d+) +)?(\w+)\((.*)\) += (-?\d+)(.*)$")
+SIN_ACABAR = re.compile(r"^(\d+) +(.*) <unfinished \.\.\.>$")
+REANUDADA = re.compile(r"^(\d+) +<\.\.\. \w+ resumed>(.*)$")
 DESCRIPTOR = re.compile(r"^(\d+)<(.*?)>")
 CADENA = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
 def llamadas(traza):
-    """(name, arguments, result, rest, thread) of each finished call in an strace -f -y log."""
-    return [(*m.groups()[1:], m.group(1)) for m in map(LINEA.match, traza.splitlines()) if m]
+    """(name, arguments, result, rest, thread) of each finished call in an strace -f -y log.
+    A call that another thread's line cut in two, "unfinished" and "resumed", is joined again."""
+    cortadas, enteras = {}, []
+    for linea in traza.splitlines():
+        if m := SIN_ACABAR.match(linea):
+            cortadas[m.group(1)] = m.group(1) + " " + m.group(2)
+            continue
+        if (m := REANUDADA.match(linea)) and m.group(1) in cortadas:
+            linea = cortadas.pop(m.group(1)) + m.group(2)
+        enteras.append(linea)
+    return [(*m.groups()[1:], m.group(1)) for m in map(LINEA.match, enteras) if m]
 
 
 def fichero_de(argumentos):
