@@ -51,6 +51,7 @@ class Conversor {
   // Writes the buffer out; unless `todo`, only its whole pages, the rest moving to the start of
   // the other buffer, so that every write begins on a page both of memory and of the output.
   void Vaciar(bool todo = false);
+  char* Buffer() const { return buffers_[actual_].Datos(); }
 
   // With less room than this the buffer is written out before converting more.
   static constexpr std::size_t kHolgura = 8 * 1024;
@@ -62,8 +63,6 @@ class Conversor {
   bool trasCR_ = false;        // a CR, written as CR LF, ended the last block
   bool lineaAbierta_ = false;  // the current line has characters but no terminator yet
   bool pendienteC3_ = false;   // UTF-8: a 0xC3 lead byte ended the last block
-  char* Buffer() const { return buffers_[actual_].Datos(); }
-
   // Two buffers, used in turn, so that the destination may still be writing out one while the
   // next fills.
   const Paginas buffers_[2];
