@@ -48,7 +48,8 @@ unset QT_QPA_PLATFORM
 # Waits for a shown window with this exact title and prints its id.
 ventana() {
   local id
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || falla "no apareció «$1»"
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) ||
+    falla "no apareció «$1»; a la vista: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
   echo "$id"
 }
 # Clicks a point given in pixels from the window's top-left corner.
@@ -87,11 +88,18 @@ timeout 10 xdotool windowfocus --sync "$form1" || true
 sleep 0.5
 import -window "$form1" "$salida/form1-inicio.png"
 
-# A path typed into the box, GUARDAR, and Sí from the keyboard.
-pulsar "$form1" "${cuadro[@]}"
-xdotool type --delay 10 "$tmp/paginas/tecleada.html"
-pulsar "$form1" "${guardar[@]}"
-caja=$(ventana "Tildora")
+# A path typed into the box, GUARDAR, and Sí from the keyboard. On a loaded machine the first
+# keys can be lost; GUARDAR with an empty box says so ("Error"), and the path is typed again.
+for intento in 1 2; do
+  pulsar "$form1" "${cuadro[@]}"
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$tmp/paginas/tecleada.html"
+  pulsar "$form1" "${guardar[@]}"
+  caja=$(timeout 20 xdotool search --sync --onlyvisible --name '^(Tildora|Error)$' | head -1) || true
+  [ -n "$caja" ] && [ "$(xdotool getwindowname "$caja")" = Tildora ] && break
+  [ -n "$caja" ] && teclear "$caja" key Return
+  [ "$intento" = 2 ] && caja=$(ventana "Tildora")
+done
 import -window "$caja" "$salida/confirmacion.png"
 teclear "$caja" key s
 esperar_contenido "$tmp/paginas/tecleada.html" '<p title="\xe1">&aacute;rbol</p>\r\n'
