@@ -1,7 +1,8 @@
 #include "ConversionFichero.h"
 
+#include <exception>
 #include <memory>
-#include <system_error>
+#include <new>
 #include <thread>
 
 #include "Conversor.h"
@@ -16,8 +17,9 @@ constexpr std::size_t kBloque = 256 * 1024;
 // Large writes cost the system much less per byte than the converter's default blocks.
 constexpr std::size_t kBloqueSalida = 1024 * 1024;
 
-bool Convertir(FicheroLectura& origen, Conversor& conversor) {
-  const Paginas bloque(kBloque);
+// Reads the file through the block into the converter. Takes no memory, so that it may run on
+// another thread.
+bool Convertir(FicheroLectura& origen, const Paginas& bloque, Conversor& conversor) {
   std::ptrdiff_t n;
   while ((n = origen.Leer(bloque.Datos(), kBloque)) > 0) {
     if (!conversor.ConvertirBloque({bloque.Datos(), static_cast<std::size_t>(n)})) return false;
@@ -25,40 +27,50 @@ bool Convertir(FicheroLectura& origen, Conversor& conversor) {
   return n == 0 && conversor.Terminar();
 }
 
-}  // namespace
-
-bool ConvertirFichero(FicheroLectura& origen, std::optional<Codificacion> codificacion,
-                      Destino& salida) {
-  if (!codificacion) {
-    codificacion = DetectarCodificacion(origen);
-    if (!codificacion || !origen.Rebobinar()) return false;
-  }
+bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino& salida) {
+  const Paginas bloque(kBloque);
   // A file of one block is not worth a second thread.
   if (origen.Tamano() <= static_cast<std::int64_t>(kBloque)) {
-    const auto conversor = std::make_unique<Conversor>(*codificacion, salida, kBloqueSalida);
-    return Convertir(origen, *conversor);
+    const auto conversor = std::make_unique<Conversor>(codificacion, salida, kBloqueSalida);
+    return Convertir(origen, bloque, *conversor);
   }
 
   // This thread writes, so that every call that changes a file stays on the caller's thread;
   // the other one reads and converts. The converter, whose buffers are written from, outlives
   // both.
   Relevo relevo(salida);
-  const auto conversor = std::make_unique<Conversor>(*codificacion, relevo, kBloqueSalida);
+  const auto conversor = std::make_unique<Conversor>(codificacion, relevo, kBloqueSalida);
   bool convertido = false;
   std::thread conversion;
   try {
     conversion = std::thread([&] {
-      convertido = Convertir(origen, *conversor);
+      convertido = Convertir(origen, bloque, *conversor);
       relevo.Cerrar();
     });
-  } catch (const std::system_error&) {
-    // No thread to spare: all on this one.
-    const auto solo = std::make_unique<Conversor>(*codificacion, salida, kBloqueSalida);
-    return Convertir(origen, *solo);
+  } catch (const std::exception&) {
+    // No thread to spare: all on this one, straight to the destination.
+    const auto solo = std::make_unique<Conversor>(codificacion, salida, kBloqueSalida);
+    return Convertir(origen, bloque, *solo);
   }
   const bool escrito = relevo.Atender();
   conversion.join();
   return convertido && escrito;
+}
+
+}  // namespace
+
+bool ConvertirFichero(FicheroLectura& origen, std::optional<Codificacion> codificacion,
+                      Destino& salida) {
+  // No memory for the buffers is a failed conversion like any other: nothing has been replaced.
+  try {
+    if (!codificacion) {
+      codificacion = DetectarCodificacion(origen);
+      if (!codificacion || !origen.Rebobinar()) return false;
+    }
+    return ConvertirEnHilos(origen, *codificacion, salida);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 }  // namespace tildora

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,16 +19,18 @@ bool Continuacion(unsigned char c) {
   return (c & 0xC0) == 0x80;
 }
 
+// Its memory is taken on the caller's thread, where running out of it can be reported.
 struct Parte {
   std::int64_t desde = 0, hasta = 0;
   DetectorCodificacion detector;
   bool leida = true;  // no read error
+  Paginas bloque{kBloque};
 };
 
 // Feeds the part's bytes to its detector until they are done or decide the result, or another
 // part has decided it.
 void Examinar(const FicheroLectura& origen, Parte& parte, std::atomic<bool>& decidido) {
-  const Paginas bloque(kBloque);
+  const Paginas& bloque = parte.bloque;
   for (std::int64_t posicion = parte.desde; posicion < parte.hasta;) {
     const auto pedidos = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(kBloque), parte.hasta - posicion));
@@ -89,10 +90,11 @@ std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::
 
   std::atomic<bool> decidido{false};
   std::vector<std::thread> hilos;
+  hilos.reserve(partes);
   for (unsigned i = 1; i < partes; ++i) {
     try {
       hilos.emplace_back(Examinar, std::cref(origen), std::ref(trozos[i]), std::ref(decidido));
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
       Examinar(origen, trozos[i], decidido);  // no thread to spare: here, then
     }
   }

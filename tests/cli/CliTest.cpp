@@ -32,10 +32,12 @@ struct Salida {
   std::string errores;
 };
 
-// Starts tildora-cli with its output going to files in the directory.
+// Starts tildora-cli, through the command `antes` if given, with its output going to files in
+// the directory.
 pid_t Lanzar(const DirectorioTemporal& dir, const std::vector<std::string>& args,
-             const std::string& sufijo = "") {
-  std::vector<std::string> todos{TILDORA_CLI};
+             const std::string& sufijo = "", const std::vector<std::string>& antes = {}) {
+  std::vector<std::string> todos = antes;
+  todos.push_back(TILDORA_CLI);
   todos.insert(todos.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : todos) argv.push_back(a.data());
@@ -46,7 +48,7 @@ pid_t Lanzar(const DirectorioTemporal& dir, const std::vector<std::string>& args
   posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, TILDORA_CLI, &acciones, nullptr, argv.data(), environ), 0);
+  EXPECT_EQ(posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&acciones);
   return pid;
 }
@@ -57,9 +59,10 @@ int Esperar(pid_t pid) {
   return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
 }
 
-Salida Ejecutar(const DirectorioTemporal& dir, const std::vector<std::string>& args) {
+Salida Ejecutar(const DirectorioTemporal& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& antes = {}) {
   Salida s;
-  s.estado = Esperar(Lanzar(dir, args));
+  s.estado = Esperar(Lanzar(dir, args, "", antes));
   s.salida = Leer(dir / "salida");
   s.errores = Leer(dir / "errores");
   fs::remove(dir / "salida");
@@ -235,6 +238,42 @@ TEST(Cli, MatadoEnCualquierMomento) {
   // Directories a killed run made stay (they now predate this run); its scratch file does not.
   EXPECT_FALSE(prueba::Existe(dir.Unidad() + "/WINDOWS/TEMP/temp.web"));
   std::cout << "old " << viejas << ", new " << nuevas << " after the kills\n";
+}
+
+// With little memory a file is converted right, or the failure is reported and the file left as
+// it was: never a crash, never a scratch file left.
+TEST(Cli, PocaMemoria) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs far more address space than the limits tried";
+#endif
+  DirectorioTemporal dir;
+  const std::string vieja = PaginaGrande();
+  const std::string ruta = dir / "grande.html";
+  prueba::Escribir(ruta, vieja);
+  ASSERT_EQ(Ejecutar(dir, {ruta}).estado, 0);
+  const std::string nueva = Leer(ruta);
+  int convertidas = 0, fallidas = 0;
+  for (int mib = 4; mib <= 32; ++mib) {
+    prueba::Escribir(ruta, vieja);
+    const Salida s = Ejecutar(dir, {ruta}, {"prlimit", "--as=" + std::to_string(mib << 20), "--"});
+    if (s.estado == 127) continue;  // too little for the system to load the program at all
+    if (s.estado == 0) {
+      EXPECT_EQ(Leer(ruta), nueva) << mib << " MiB";
+      ++convertidas;
+    } else {
+      EXPECT_EQ(s.estado, 1) << mib << " MiB: " << s.errores;
+      EXPECT_EQ(s.errores, ruta +
+                               ": Error al convertir el fichero. El fichero de origen no se ha "
+                               "modificado.\n")
+          << mib << " MiB";
+      EXPECT_EQ(Leer(ruta), vieja) << mib << " MiB";
+      ++fallidas;
+    }
+    EXPECT_EQ(Listar(dir.Ruta()), "estado grande.html") << mib << " MiB";
+    EXPECT_FALSE(prueba::Existe(dir.Unidad() + "/WINDOWS/TEMP/temp.web")) << mib << " MiB";
+  }
+  EXPECT_GT(fallidas, 0) << "no limit was tight enough to make the conversion fail";
+  EXPECT_GT(convertidas, 0);
 }
 
 TEST(Cli, DosProcesosALaVez) {
