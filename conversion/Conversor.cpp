@@ -120,9 +120,9 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
 
 #if defined(__SSE2__)
 // The text is looked at 64 bytes at a time, four vectors of 16. A window whose bytes are all
-// plain (no CR, and nothing from 0x80 up in Windows-1252 or no UTF-8 lead 0xC3) is copied whole
-// and only counts its "<" and ">". Otherwise each such byte is converted through the tables,
-// knowing from a running count of the tags in the window whether it lies inside one.
+// plain (no lone CR, and nothing from 0x80 up in Windows-1252 or no UTF-8 lead 0xC3) is copied
+// whole and only counts its "<" and ">". Otherwise each such byte is converted through the
+// tables, knowing from a running count of the tags in the window whether it lies inside one.
 constexpr std::size_t kVentana = 64;
 using Marcas = std::uint64_t;  // one bit per byte of a window, the first byte's lowest
 
@@ -132,6 +132,8 @@ int Sumar(__m128i x) {
   return _mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4) - 16 * 128;
 }
 
+// Converts the window at v, which has a window more after it in the block; Nivel must be at
+// least a window away from the ends of its range. Returns where the next window starts.
 template <bool kUtf8>
 const unsigned char* ConvertirVentana(const unsigned char* v, Estado& e) {
   __m128i b[4], cambio[4], convertir[4];
