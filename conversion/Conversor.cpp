@@ -316,7 +316,7 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
       const unsigned char* const hasta = p + cuantos;
       const unsigned char* const siguiente =
           ConvertirBytes<kUtf8>(p, cuantos, fin, e, pendienteC3_);
-      if (siguiente < hasta && !pendienteC3_) {
+      if (siguiente < hasta) {
         correcto_ = false;  // Nivel out of range
         nivel_ = static_cast<std::int16_t>(e.nivel);
         return;

@@ -73,7 +73,7 @@ std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::
   trozos.reserve(partes);
   std::int64_t desde = 0;
   for (unsigned i = 1; i <= partes; ++i) {
-    std::int64_t corte = tamano / partes * i + (i == partes ? tamano % partes : 0);
+    std::int64_t corte = i == partes ? tamano : tamano / partes * i;
     if (i < partes && corte > desde) {
       unsigned char siguientes[3];
       const std::ptrdiff_t n = origen.LeerEn(reinterpret_cast<char*>(siguientes), 3, corte);

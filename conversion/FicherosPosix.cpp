@@ -36,9 +36,11 @@ bool EscribirTodo(int fd, const char* datos, std::size_t n) {
   return true;
 }
 
-std::ptrdiff_t LeerAlgo(int fd, char* datos, std::size_t n) {
+// Repeats a read that a signal interrupted.
+template <typename Lectura>
+std::ptrdiff_t SinInterrupcion(Lectura leer) {
   for (;;) {
-    const ssize_t leido = ::read(fd, datos, n);
+    const ssize_t leido = leer();
     if (leido >= 0 || errno != EINTR) return leido;
   }
 }
@@ -134,14 +136,12 @@ bool FicheroLectura::Abrir(const std::string& ruta) {
 }
 
 std::ptrdiff_t FicheroLectura::Leer(char* datos, std::size_t n) {
-  return LeerAlgo(Fd(manejador_), datos, n);
+  return SinInterrupcion([&] { return ::read(Fd(manejador_), datos, n); });
 }
 
 std::ptrdiff_t FicheroLectura::LeerEn(char* datos, std::size_t n, std::int64_t posicion) const {
-  for (;;) {
-    const ssize_t leido = ::pread(Fd(manejador_), datos, n, static_cast<off_t>(posicion));
-    if (leido >= 0 || errno != EINTR) return leido;
-  }
+  return SinInterrupcion(
+      [&] { return ::pread(Fd(manejador_), datos, n, static_cast<off_t>(posicion)); });
 }
 
 std::int64_t FicheroLectura::Tamano() const {
