@@ -14,8 +14,9 @@ namespace tildora {
 namespace {
 
 constexpr std::size_t kBloque = 256 * 1024;
-// Large writes cost the system much less per byte than the converter's default blocks.
-constexpr std::size_t kBloqueSalida = 1024 * 1024;
+// Large writes cost the system much less per byte than the converter's default blocks; these
+// still stay in the processor's cache beside the block read.
+constexpr std::size_t kBloqueSalida = 256 * 1024;
 
 // Reads the file through the block into the converter. Takes no memory, so that it may run on
 // another thread.
@@ -36,8 +37,7 @@ bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino
   }
 
   // This thread writes, so that every call that changes a file stays on the caller's thread;
-  // the other one reads and converts. The converter, whose buffers are written from, outlives
-  // both.
+  // the other one reads and converts.
   Relevo relevo(salida);
   const auto conversor = std::make_unique<Conversor>(codificacion, relevo, kBloqueSalida);
   bool convertido = false;

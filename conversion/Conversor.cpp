@@ -10,6 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Where the compiler can build a function for AVX2 and choose it at run time.
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define TILDORA_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace tildora {
 namespace {
@@ -215,14 +220,64 @@ const unsigned char* ConvertirVentana(const unsigned char* v, Estado& e) {
 }
 #endif
 
+#if defined(TILDORA_AVX2)
+// Most windows of most pages are plain. Where the processor has AVX2, runs of them are looked at
+// 32 bytes a vector, more cheaply than by the window converter, and their tags counted once.
+// Windows in a run at most: each byte of the count moves by 2 at most a window, so it stays
+// within a signed byte.
+constexpr std::size_t kRacha = 32;
+
+bool HayAvx2() {
+  static const bool hay = __builtin_cpu_supports("avx2");
+  return hay;
+}
+
+#define TILDORA_CON_AVX2 __attribute__((target("avx2")))
+
+TILDORA_CON_AVX2 __m256i Igual(__m256i x, unsigned char c) {
+  return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(c)));
+}
+
+// +1 at "<", -1 at ">".
+TILDORA_CON_AVX2 __m256i Cambio(__m256i x) {
+  return _mm256_sub_epi8(Igual(x, kCierra), Igual(x, kAbre));
+}
+
+// Copies up to `cuantas` windows from v while they hold no CR at all and nothing to convert;
+// Nivel must be that many windows away from the ends of its range. Returns where it stopped.
+template <bool kUtf8>
+TILDORA_CON_AVX2 const unsigned char* CopiarLlanas(const unsigned char* v, std::size_t cuantas,
+                                                   Estado& e) {
+  __m256i cuenta = _mm256_setzero_si256();
+  for (const unsigned char* const hasta = v + cuantas * kVentana; v < hasta;
+       v += kVentana, e.o += kVentana) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 32));
+    const __m256i altos =
+        kUtf8 ? _mm256_or_si256(Igual(a, kLiderUtf8), Igual(b, kLiderUtf8)) : _mm256_or_si256(a, b);
+    if (_mm256_movemask_epi8(
+            _mm256_or_si256(altos, _mm256_or_si256(Igual(a, kCR), Igual(b, kCR)))) != 0) {
+      break;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(e.o), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(e.o + 32), b);
+    cuenta = _mm256_add_epi8(cuenta, _mm256_add_epi8(Cambio(a), Cambio(b)));
+  }
+  const __m256i s =
+      _mm256_sad_epu8(_mm256_xor_si256(cuenta, _mm256_set1_epi8(-128)), _mm256_setzero_si256());
+  const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+  e.nivel += _mm_cvtsi128_si32(t) + _mm_extract_epi16(t, 4) - 32 * 128;
+  return v;
+}
+#endif
+
 }  // namespace
 
 Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida)
     : codificacion_(codificacion),
       salida_(salida),
-      buffers_{Paginas(std::max(bloqueSalida, 2 * kHolgura)),
-               Paginas(std::max(bloqueSalida, 2 * kHolgura))},
-      capacidad_(buffers_[0].Tamano()) {}
+      buffer_(std::max(bloqueSalida, 2 * kHolgura)),
+      capacidad_(buffer_.Tamano()) {}
 
 void Conversor::Reiniciar() {
   nivel_ = 0;
@@ -308,6 +363,20 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
       if (fin - p >= static_cast<std::ptrdiff_t>(2 * kVentana) &&
           e.nivel >= kNivelMinimo + static_cast<int>(kVentana) &&
           e.nivel <= kNivelMaximo - static_cast<int>(kVentana)) {
+#if defined(TILDORA_AVX2)
+        // A run writes at most kRacha windows, which the room kept holds.
+        if (HayAvx2()) {
+          const auto margen =
+              static_cast<std::size_t>(std::min(e.nivel - kNivelMinimo, kNivelMaximo - e.nivel));
+          const std::size_t cuantas = std::min(
+              {kRacha, static_cast<std::size_t>(fin - p) / kVentana - 1, margen / kVentana});
+          const unsigned char* const q = CopiarLlanas<kUtf8>(p, cuantas, e);
+          if (q != p) {
+            p = q;
+            continue;
+          }
+        }
+#endif
         p = ConvertirVentana<kUtf8>(p, e);
         continue;
       }
@@ -347,10 +416,8 @@ void Conversor::Vaciar(bool todo) {
   const std::size_t n = todo || !correcto_ ? usado_ : usado_ / kPagina * kPagina;
   if (correcto_ && n > 0) correcto_ = salida_.Escribir(Buffer(), n);
   if (n == 0) return;
-  const char* const resto = Buffer() + n;
   usado_ -= n;
-  actual_ ^= 1;
-  std::memcpy(Buffer(), resto, usado_);
+  std::memcpy(Buffer(), Buffer() + n, usado_);  // less than the page before it
 }
 
 }  // namespace tildora

@@ -48,10 +48,10 @@ class Conversor {
   void Procesar(const unsigned char* p, const unsigned char* fin);
   // A few bytes at most (a reference, a line end, a lead byte): they always fit an emptied buffer.
   void Emitir(const void* datos, std::size_t n);
-  // Writes the buffer out; unless `todo`, only its whole pages, the rest moving to the start of
-  // the other buffer, so that every write begins on a page both of memory and of the output.
+  // Writes the buffer out; unless `todo`, only its whole pages, the rest moving to its start, so
+  // that every write begins on a page both of memory and of the output.
   void Vaciar(bool todo = false);
-  char* Buffer() const { return buffers_[actual_].Datos(); }
+  char* Buffer() const { return buffer_.Datos(); }
 
   // With less room than this the buffer is written out before converting more.
   static constexpr std::size_t kHolgura = 8 * 1024;
@@ -63,10 +63,7 @@ class Conversor {
   bool trasCR_ = false;        // a CR, written as CR LF, ended the last block
   bool lineaAbierta_ = false;  // the current line has characters but no terminator yet
   bool pendienteC3_ = false;   // UTF-8: a 0xC3 lead byte ended the last block
-  // Two buffers, used in turn, so that the destination may still be writing out one while the
-  // next fills.
-  const Paginas buffers_[2];
-  int actual_ = 0;
+  const Paginas buffer_;
   const std::size_t capacidad_;
   std::size_t usado_ = 0;
 };

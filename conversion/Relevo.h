@@ -1,38 +1,53 @@
 // Converting and writing on two threads at once.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
 
 #include "Destino.h"
+#include "Paginas.h"
 
 namespace tildora {
 
-// Hands each block of output from the thread that converts to the thread that writes it. The
-// converter fills its other buffer meanwhile; a block is taken once the one before is written.
-// The blocks' memory must last until Atender returns.
+// Hands the converted bytes from the thread that converts to the thread that writes them, in
+// blocks of its own: the converter's buffer is free again as soon as Escribir returns, and its
+// cache lines never pass between the two threads.
 class Relevo final : public Destino {
  public:
-  explicit Relevo(Destino& salida) : salida_(salida) {}
+  explicit Relevo(Destino& salida);
 
   // Converting thread. False once a write has failed.
   bool Escribir(const char* datos, std::size_t n) override;
-  // Converting thread: no more blocks come.
+  // Converting thread: no more bytes come.
   void Cerrar();
 
-  // Writing thread: writes the blocks as they come, until Cerrar. False if any write failed;
+  // Writing thread: writes the blocks as they fill, until Cerrar. False if any write failed;
   // the blocks after a failed one are not written.
   bool Atender();
 
  private:
+  static constexpr std::size_t kBloques = 4;
+  static constexpr std::size_t kBloque = 1024 * 1024;
+
+  // Queues the block being filled and moves to the next once it is free. False after a failure.
+  bool Entregar();
+  template <class Condicion>
+  void Esperar(std::unique_lock<std::mutex>& l, Condicion lista);
+  char* Bloque(std::size_t i) const { return bloques_.Datos() + i * kBloque; }
+
   Destino& salida_;
+  const Paginas bloques_;
+  std::size_t llenos_[kBloques] = {};  // bytes in each block
+  std::size_t llenando_ = 0;           // converting thread: the block it fills
+  std::size_t primero_ = 0;            // writing thread: the oldest queued block
   std::mutex cerrojo_;
   std::condition_variable cambio_;
-  const char* datos_ = nullptr;  // the block waiting to be written, if any
-  std::size_t n_ = 0;
-  bool cerrado_ = false;
-  bool fallo_ = false;
+  // Changed under the lock; read without it while a thread spins.
+  std::atomic<std::size_t> enCola_{0};  // queued blocks, the one being written included
+  std::atomic<bool> cerrado_{false};
+  std::atomic<bool> fallo_{false};
 };
 
 }  // namespace tildora
