@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "Procesador.h"
+
 namespace tildora {
 namespace {
 
@@ -76,6 +78,57 @@ const unsigned char* SaltarDosBytes(const unsigned char* p, const unsigned char*
   return p;
 }
 
+#if defined(TILDORA_AVX2)
+// The same two, 32 bytes a vector, leaving the last stretch to them. Before that, the upper
+// halves of the vector registers are cleared: SSE code after AVX code is slow until they are.
+TILDORA_CON_AVX2 __m256i Cargar(const unsigned char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+TILDORA_CON_AVX2 unsigned Mascara(__m256i x) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(x));
+}
+
+TILDORA_CON_AVX2 const unsigned char* SaltarAsciiAvx2(const unsigned char* p,
+                                                      const unsigned char* fin) {
+  while (fin - p >= 64 && Mascara(_mm256_or_si256(Cargar(p), Cargar(p + 32))) == 0) p += 64;
+  _mm256_zeroupper();
+  return SaltarAscii(p, fin);
+}
+
+TILDORA_CON_AVX2 const unsigned char* SaltarDosBytesAvx2(const unsigned char* p,
+                                                         const unsigned char* fin,
+                                                         bool& multibyte) {
+  const __m256i menos64 = _mm256_set1_epi8(-64);
+  while (fin - p > 32) {
+    const __m256i b = Cargar(p);
+    if (Mascara(b) == 0) break;
+    const __m256i continuaciones = _mm256_cmpgt_epi8(menos64, b);
+    const __m256i lider = _mm256_and_si256(_mm256_cmpgt_epi8(b, _mm256_set1_epi8(-63)),
+                                           _mm256_cmpgt_epi8(_mm256_set1_epi8(-32), b));
+    const __m256i conocido = _mm256_or_si256(_mm256_cmpgt_epi8(b, _mm256_set1_epi8(-1)),
+                                             _mm256_or_si256(lider, continuaciones));
+    const unsigned lideres = Mascara(lider);
+    const unsigned siguientes = Mascara(_mm256_cmpgt_epi8(menos64, Cargar(p + 1)));
+    if (Mascara(conocido) != ~0U || lideres != siguientes || (Mascara(continuaciones) & 1) != 0) {
+      break;
+    }
+    multibyte = multibyte || lideres != 0;
+    p += 32 + (lideres >> 31);
+  }
+  _mm256_zeroupper();
+  return SaltarDosBytes(p, fin, multibyte);
+}
+#endif
+
+// Past ASCII and two-byte characters, to where the byte-by-byte check is needed.
+const unsigned char* Saltar(const unsigned char* p, const unsigned char* fin, bool& multibyte) {
+#if defined(TILDORA_AVX2)
+  if (HayAvx2()) return SaltarDosBytesAvx2(SaltarAsciiAvx2(p, fin), fin, multibyte);
+#endif
+  return SaltarDosBytes(SaltarAscii(p, fin), fin, multibyte);
+}
+
 }  // namespace
 
 void DetectorCodificacion::Alimentar(std::string_view bloque) {
@@ -95,7 +148,7 @@ void DetectorCodificacion::Alimentar(std::string_view bloque) {
 
   while (p < fin) {
     if (faltan_ == 0) {
-      p = SaltarDosBytes(SaltarAscii(p, fin), fin, multibyte_);
+      p = Saltar(p, fin, multibyte_);
       if (p == fin) break;
       if (*p < 0x80) continue;
       const unsigned char c = *p++;

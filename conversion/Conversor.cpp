@@ -5,15 +5,11 @@
 #include <cstring>
 #include <limits>
 
+#include "Procesador.h"
 #include "TablaEntidades.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-// Where the compiler can build a function for AVX2 and choose it at run time.
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-#define TILDORA_AVX2 1
-#include <immintrin.h>
 #endif
 
 namespace tildora {
@@ -226,13 +222,6 @@ const unsigned char* ConvertirVentana(const unsigned char* v, Estado& e) {
 // Windows in a run at most: each byte of the count moves by 2 at most a window, so it stays
 // within a signed byte.
 constexpr std::size_t kRacha = 32;
-
-bool HayAvx2() {
-  static const bool hay = __builtin_cpu_supports("avx2");
-  return hay;
-}
-
-#define TILDORA_CON_AVX2 __attribute__((target("avx2")))
 
 TILDORA_CON_AVX2 __m256i Igual(__m256i x, unsigned char c) {
   return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(c)));
