@@ -133,10 +133,68 @@ int Sumar(__m128i x) {
   return _mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4) - 16 * 128;
 }
 
-// Converts the window at v, which has a window more after it in the block; Nivel must be at
-// least a window away from the ends of its range. Returns where the next window starts.
+#if defined(TILDORA_AVX2)
+// Most windows of most pages are plain. Where the processor has AVX2, runs of them are looked at
+// 32 bytes a vector, more cheaply than by the window converter, and their tags counted once.
+// Windows in a run at most: each byte of the count moves by 2 at most a window, so it stays
+// within a signed byte.
+constexpr std::size_t kRacha = 32;
+
+TILDORA_CON_AVX2 __m256i Igual(__m256i x, unsigned char c) {
+  return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(c)));
+}
+
+// +1 at "<", -1 at ">".
+TILDORA_CON_AVX2 __m256i Cambio(__m256i x) {
+  return _mm256_sub_epi8(Igual(x, kCierra), Igual(x, kAbre));
+}
+
+// What a run did: the windows it copied and how they move Nivel.
+struct Copiadas {
+  std::size_t ventanas;
+  int cambio;
+};
+
+// Copies up to `cuantas` windows from v to o while they hold no CR at all and nothing to
+// convert. Returns by value, so that the caller's state stays in registers.
 template <bool kUtf8>
-const unsigned char* ConvertirVentana(const unsigned char* v, Estado& e) {
+TILDORA_CON_AVX2 Copiadas CopiarLlanas(const unsigned char* v, std::size_t cuantas, char* o) {
+  __m256i cuenta = _mm256_setzero_si256();
+  std::size_t i = 0;
+  for (; i < cuantas; ++i, v += kVentana, o += kVentana) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 32));
+    const __m256i altos =
+        kUtf8 ? _mm256_or_si256(Igual(a, kLiderUtf8), Igual(b, kLiderUtf8)) : _mm256_or_si256(a, b);
+    if (_mm256_movemask_epi8(
+            _mm256_or_si256(altos, _mm256_or_si256(Igual(a, kCR), Igual(b, kCR)))) != 0) {
+      break;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), b);
+    cuenta = _mm256_add_epi8(cuenta, _mm256_add_epi8(Cambio(a), Cambio(b)));
+  }
+  if (i == 0) return {0, 0};  // often, after a plain window in a page dense with letters
+  const __m256i s =
+      _mm256_sad_epu8(_mm256_xor_si256(cuenta, _mm256_set1_epi8(-128)), _mm256_setzero_si256());
+  const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+  return {i, _mm_cvtsi128_si32(t) + _mm_extract_epi16(t, 4) - 32 * 128};
+}
+
+// How many windows from v a run may take: each with a window more after it in the block, and
+// Nivel not leaving its range.
+std::size_t Racha(const unsigned char* v, const unsigned char* fin, int nivel) {
+  const auto margen =
+      static_cast<std::size_t>(std::min(nivel - kNivelMinimo, kNivelMaximo - nivel));
+  return std::min({kRacha, static_cast<std::size_t>(fin - v) / kVentana - 1, margen / kVentana});
+}
+#endif
+
+// Converts the window at v, which has a window more after it in the block (which ends at fin);
+// Nivel must be at least a window away from the ends of its range. Returns where the next
+// window starts.
+template <bool kUtf8>
+const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned char* fin, Estado& e) {
   __m128i b[4], cambio[4], convertir[4];
   __m128i alguno = _mm_setzero_si128();
   for (int k = 0; k < 4; ++k) {
@@ -159,6 +217,18 @@ const unsigned char* ConvertirVentana(const unsigned char* v, Estado& e) {
     e.o += kVentana;
     e.nivel +=
         Sumar(_mm_add_epi8(_mm_add_epi8(cambio[0], cambio[1]), _mm_add_epi8(cambio[2], cambio[3])));
+#if defined(TILDORA_AVX2)
+    // The windows after a plain one are often plain too; a run writes at most kRacha windows,
+    // which the room kept holds.
+    if (HayAvx2()) {
+      const Copiadas c = CopiarLlanas<kUtf8>(v + kVentana, Racha(v + kVentana, fin, e.nivel), e.o);
+      e.o += c.ventanas * kVentana;
+      e.nivel += c.cambio;
+      return v + (1 + c.ventanas) * kVentana;
+    }
+#else
+    (void)fin;
+#endif
     return v + kVentana;
   }
 
@@ -213,50 +283,6 @@ const unsigned char* ConvertirVentana(const unsigned char* v, Estado& e) {
     q = finVentana;
   }
   return q;
-}
-#endif
-
-#if defined(TILDORA_AVX2)
-// Most windows of most pages are plain. Where the processor has AVX2, runs of them are looked at
-// 32 bytes a vector, more cheaply than by the window converter, and their tags counted once.
-// Windows in a run at most: each byte of the count moves by 2 at most a window, so it stays
-// within a signed byte.
-constexpr std::size_t kRacha = 32;
-
-TILDORA_CON_AVX2 __m256i Igual(__m256i x, unsigned char c) {
-  return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(c)));
-}
-
-// +1 at "<", -1 at ">".
-TILDORA_CON_AVX2 __m256i Cambio(__m256i x) {
-  return _mm256_sub_epi8(Igual(x, kCierra), Igual(x, kAbre));
-}
-
-// Copies up to `cuantas` windows from v while they hold no CR at all and nothing to convert;
-// Nivel must be that many windows away from the ends of its range. Returns where it stopped.
-template <bool kUtf8>
-TILDORA_CON_AVX2 const unsigned char* CopiarLlanas(const unsigned char* v, std::size_t cuantas,
-                                                   Estado& e) {
-  __m256i cuenta = _mm256_setzero_si256();
-  for (const unsigned char* const hasta = v + cuantas * kVentana; v < hasta;
-       v += kVentana, e.o += kVentana) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 32));
-    const __m256i altos =
-        kUtf8 ? _mm256_or_si256(Igual(a, kLiderUtf8), Igual(b, kLiderUtf8)) : _mm256_or_si256(a, b);
-    if (_mm256_movemask_epi8(
-            _mm256_or_si256(altos, _mm256_or_si256(Igual(a, kCR), Igual(b, kCR)))) != 0) {
-      break;
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(e.o), a);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(e.o + 32), b);
-    cuenta = _mm256_add_epi8(cuenta, _mm256_add_epi8(Cambio(a), Cambio(b)));
-  }
-  const __m256i s =
-      _mm256_sad_epu8(_mm256_xor_si256(cuenta, _mm256_set1_epi8(-128)), _mm256_setzero_si256());
-  const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
-  e.nivel += _mm_cvtsi128_si32(t) + _mm_extract_epi16(t, 4) - 32 * 128;
-  return v;
 }
 #endif
 
@@ -352,21 +378,7 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
       if (fin - p >= static_cast<std::ptrdiff_t>(2 * kVentana) &&
           e.nivel >= kNivelMinimo + static_cast<int>(kVentana) &&
           e.nivel <= kNivelMaximo - static_cast<int>(kVentana)) {
-#if defined(TILDORA_AVX2)
-        // A run writes at most kRacha windows, which the room kept holds.
-        if (HayAvx2()) {
-          const auto margen =
-              static_cast<std::size_t>(std::min(e.nivel - kNivelMinimo, kNivelMaximo - e.nivel));
-          const std::size_t cuantas = std::min(
-              {kRacha, static_cast<std::size_t>(fin - p) / kVentana - 1, margen / kVentana});
-          const unsigned char* const q = CopiarLlanas<kUtf8>(p, cuantas, e);
-          if (q != p) {
-            p = q;
-            continue;
-          }
-        }
-#endif
-        p = ConvertirVentana<kUtf8>(p, e);
+        p = ConvertirVentana<kUtf8>(p, fin, e);
         continue;
       }
 #endif
