@@ -10,7 +10,8 @@
 namespace tildora {
 namespace {
 
-constexpr std::size_t kBloque = 256 * 1024;
+// Small, as the memory is fresh for every file and each part has its own.
+constexpr std::size_t kBloque = 64 * 1024;
 // Smaller parts gain less than a thread costs.
 constexpr std::int64_t kParteMinima = 4 * 1024 * 1024;
 constexpr unsigned kHilosMaximos = 8;

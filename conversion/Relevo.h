@@ -28,8 +28,10 @@ class Relevo final : public Destino {
   bool Atender();
 
  private:
+  // Small: every page of fresh memory costs the system a fault, on a virtual machine nearly as
+  // much as converting a page, and larger blocks gain nothing.
   static constexpr std::size_t kBloques = 4;
-  static constexpr std::size_t kBloque = 1024 * 1024;
+  static constexpr std::size_t kBloque = 256 * 1024;
 
   // Queues the block being filled and moves to the next once it is free. False after a failure.
   bool Entregar();
