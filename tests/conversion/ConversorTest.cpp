@@ -93,21 +93,30 @@ std::string Convertir(Codificacion codificacion, std::string_view entrada, bool 
 }
 
 // Long blocks take the converter's wide path; the same text byte by byte never does. A letter,
-// a line end or a tag at every offset, across the edges of the wide windows and the block.
+// a line end or a tag at every offset, across the edges of the wide windows and the block, and
+// at many offsets of a block long enough for runs of plain windows (a tag left open by a run
+// keeps the letters after it unconverted).
 TEST(Conversor, BloquesLargosComoByteAByte) {
   struct Pieza {
     Codificacion codificacion;
     std::string texto;
   };
   const Pieza piezas[] = {
-      {Codificacion::Utf8, "á"},           {Codificacion::Utf8, "\xC3"},
-      {Codificacion::Utf8, "ñ\r\n"},       {Codificacion::Windows1252, Latin1("á")},
-      {Codificacion::Windows1252, "\r\n"}, {Codificacion::Windows1252, "<b>"},
-      {Codificacion::Windows1252, "\r"},   {Codificacion::Utf8, "<i>é</i>"},
+      {Codificacion::Utf8, "á"},
+      {Codificacion::Utf8, "\xC3"},
+      {Codificacion::Utf8, "ñ\r\n"},
+      {Codificacion::Windows1252, Latin1("á")},
+      {Codificacion::Windows1252, "\r\n"},
+      {Codificacion::Windows1252, "<b>"},
+      {Codificacion::Windows1252, "\r"},
+      {Codificacion::Utf8, "<i>é</i>"},
+      {Codificacion::Utf8, "<a title=\"" + std::string(150, 'x') + "ó\">ú"},
+      {Codificacion::Windows1252, Latin1("<p " + std::string(300, 'x') + "ó>ú")},
   };
   for (const Pieza& pieza : piezas) {
-    for (std::size_t longitud : {127u, 128u, 129u, 200u}) {
-      for (std::size_t en = 0; en + pieza.texto.size() <= longitud; ++en) {
+    for (std::size_t longitud : {127u, 128u, 129u, 200u, 2500u}) {
+      const std::size_t paso = longitud > 1000 ? 7 : 1;
+      for (std::size_t en = 0; en + pieza.texto.size() <= longitud; en += paso) {
         std::string entrada(longitud, 'x');
         entrada.replace(en, pieza.texto.size(), pieza.texto);
         ASSERT_EQ(Convertir(pieza.codificacion, entrada, false),
