@@ -10,28 +10,29 @@
 namespace tildora {
 namespace {
 
-// Small, as the memory is fresh for every file and each part has its own.
+// Small, as the memory is fresh for every file and each thread has its own.
 constexpr std::size_t kBloque = 64 * 1024;
-// Smaller parts gain less than a thread costs.
-constexpr std::int64_t kParteMinima = 4 * 1024 * 1024;
+// Several parts a thread, taken in turn, so that a thread the system lets wait holds up no
+// one. Smaller parts, or a thread for less than kPorHilo, gain less than they cost.
+constexpr std::int64_t kParteMinima = 1024 * 1024;
+constexpr std::int64_t kPorHilo = 4 * 1024 * 1024;
 constexpr unsigned kHilosMaximos = 8;
+constexpr unsigned kPartesMaximas = 4 * kHilosMaximos;
 
 bool Continuacion(unsigned char c) {
   return (c & 0xC0) == 0x80;
 }
 
-// Its memory is taken on the caller's thread, where running out of it can be reported.
 struct Parte {
   std::int64_t desde = 0, hasta = 0;
   DetectorCodificacion detector;
   bool leida = true;  // no read error
-  Paginas bloque{kBloque};
 };
 
 // Feeds the part's bytes to its detector until they are done or decide the result, or another
 // part has decided it.
-void Examinar(const FicheroLectura& origen, Parte& parte, std::atomic<bool>& decidido) {
-  const Paginas& bloque = parte.bloque;
+void Examinar(const FicheroLectura& origen, Parte& parte, const Paginas& bloque,
+              std::atomic<bool>& decidido) {
   for (std::int64_t posicion = parte.desde; posicion < parte.hasta;) {
     const auto pedidos = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(kBloque), parte.hasta - posicion));
@@ -51,10 +52,13 @@ void Examinar(const FicheroLectura& origen, Parte& parte, std::atomic<bool>& dec
 
 std::optional<Codificacion> DetectarCodificacion(FicheroLectura& origen) {
   const std::int64_t tamano = origen.Tamano();
-  const unsigned hilos = std::max(1u, std::min(kHilosMaximos, std::thread::hardware_concurrency()));
   const auto partes = static_cast<unsigned>(
-      std::min<std::int64_t>(hilos, std::max<std::int64_t>(tamano, 0) / kParteMinima));
-  if (partes >= 2) return DetectarEnPartes(origen, tamano, partes);
+      std::min<std::int64_t>(kPartesMaximas, std::max<std::int64_t>(tamano, 0) / kParteMinima));
+  if (partes >= 2) {
+    const unsigned hilos = std::min({partes, std::max(1u, std::thread::hardware_concurrency()),
+                                     kHilosMaximos, static_cast<unsigned>(tamano / kPorHilo)});
+    return DetectarEnPartes(origen, tamano, partes, std::max(1u, hilos));
+  }
 
   const Paginas bloque(kBloque);
   DetectorCodificacion detector;
@@ -67,11 +71,10 @@ std::optional<Codificacion> DetectarCodificacion(FicheroLectura& origen) {
 }
 
 std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::int64_t tamano,
-                                             unsigned partes) {
+                                             unsigned partes, unsigned hilos) {
   // Each cut moves past the continuation bytes that follow it, at most three, so that a
   // character is not split. A fourth would be invalid wherever the cut fell.
-  std::vector<Parte> trozos;
-  trozos.reserve(partes);
+  std::vector<Parte> trozos(partes);
   std::int64_t desde = 0;
   for (unsigned i = 1; i <= partes; ++i) {
     std::int64_t corte = i == partes ? tamano : tamano / partes * i;
@@ -82,25 +85,36 @@ std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::
       for (std::ptrdiff_t j = 0; j < n && Continuacion(siguientes[j]); ++j) ++corte;
     }
     corte = std::max(corte, desde);
-    trozos.emplace_back();
-    trozos.back().desde = desde;
-    trozos.back().hasta = corte;
-    trozos.back().detector = DetectorCodificacion(i == 1);
+    Parte& parte = trozos[i - 1];
+    parte.desde = desde;
+    parte.hasta = corte;
+    parte.detector = DetectorCodificacion(i == 1);
     desde = corte;
   }
 
+  // Each thread's memory is taken here, on the caller's thread, where running out of it can be
+  // reported.
+  std::vector<Paginas> bloques;
+  bloques.reserve(hilos);
+  for (unsigned i = 0; i < hilos; ++i) bloques.emplace_back(kBloque);
+  std::atomic<unsigned> siguiente{0};
   std::atomic<bool> decidido{false};
-  std::vector<std::thread> hilos;
-  hilos.reserve(partes);
-  for (unsigned i = 1; i < partes; ++i) {
+  const auto examinarPartes = [&](const Paginas& bloque) {
+    for (unsigned i; !decidido && (i = siguiente++) < partes;) {
+      Examinar(origen, trozos[i], bloque, decidido);
+    }
+  };
+  std::vector<std::thread> otros;
+  otros.reserve(hilos - 1);
+  for (unsigned i = 1; i < hilos; ++i) {
     try {
-      hilos.emplace_back(Examinar, std::cref(origen), std::ref(trozos[i]), std::ref(decidido));
+      otros.emplace_back(examinarPartes, std::cref(bloques[i]));
     } catch (const std::exception&) {
-      Examinar(origen, trozos[i], decidido);  // no thread to spare: here, then
+      break;  // no thread to spare: the threads there are take the parts
     }
   }
-  Examinar(origen, trozos[0], decidido);
-  for (std::thread& h : hilos) h.join();
+  examinarPartes(bloques[0]);
+  for (std::thread& h : otros) h.join();
 
   if (trozos[0].detector.Bom()) return Codificacion::Utf8;
   bool valido = true, multibyte = false;

@@ -13,9 +13,9 @@ namespace tildora {
 // threads at once. Nothing on a read error.
 std::optional<Codificacion> DetectarCodificacion(FicheroLectura& origen);
 
-// The first `tamano` bytes of the file, cut into `partes` parts looked at on their own threads
-// (the first on the caller's). The same result as reading them in one go.
+// The first `tamano` bytes of the file, cut into `partes` parts that `hilos` threads (the
+// caller's among them) take in turn. The same result as reading them in one go.
 std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::int64_t tamano,
-                                             unsigned partes);
+                                             unsigned partes, unsigned hilos);
 
 }  // namespace tildora

@@ -37,7 +37,8 @@ std::string Aleatorio(std::mt19937& azar) {
   return bytes;
 }
 
-// Cut into parts anywhere, even inside a character, a file gets the encoding it has whole.
+// Cut into parts anywhere, even inside a character, a file gets the encoding it has whole,
+// whether one thread takes all the parts or each part has its own.
 TEST(DetectarEnPartes, ComoDeUnaVez) {
   DirectorioTemporal dir;
   std::mt19937 azar(2010);
@@ -47,8 +48,11 @@ TEST(DetectarEnPartes, ComoDeUnaVez) {
     FicheroLectura origen;
     ASSERT_TRUE(origen.Abrir(dir / "p.html"));
     for (unsigned partes = 1; partes <= 8; ++partes) {
-      EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), partes), DeUnaVez(bytes))
-          << testing::PrintToString(bytes) << " in " << partes << " parts";
+      for (const unsigned hilos : {1u, partes}) {
+        EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), partes, hilos), DeUnaVez(bytes))
+            << testing::PrintToString(bytes) << " in " << partes << " parts, " << hilos
+            << " threads";
+      }
     }
   }
 }
@@ -59,7 +63,7 @@ TEST(DetectarEnPartes, ElBomDecide) {
   prueba::Escribir(dir / "p.html", "\xEF\xBB\xBF" + std::string(40, 'a') + "canci\xF3n");
   FicheroLectura origen;
   ASSERT_TRUE(origen.Abrir(dir / "p.html"));
-  EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), 4), Codificacion::Utf8);
+  EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), 4, 4), Codificacion::Utf8);
 }
 
 class Texto final : public Destino {
