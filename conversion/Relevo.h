@@ -28,8 +28,8 @@ class Relevo final : public Destino {
   bool Atender();
 
  private:
-  // Small: every page of fresh memory costs the system a fault, on a virtual machine nearly as
-  // much as converting a page, and larger blocks gain nothing.
+  // Small: every page of fresh memory costs the system a fault, on a virtual machine about as
+  // much as converting two, and larger blocks gain nothing.
   static constexpr std::size_t kBloques = 4;
   static constexpr std::size_t kBloque = 256 * 1024;
 
