@@ -88,17 +88,22 @@ timeout 10 xdotool windowfocus --sync "$form1" || true
 sleep 0.5
 import -window "$form1" "$salida/form1-inicio.png"
 
-# A path typed into the box, GUARDAR, and Sí from the keyboard. On a loaded machine the first
-# keys can be lost; GUARDAR with an empty box says so ("Error"), and the path is typed again.
-for intento in 1 2; do
+# A path typed into the box, GUARDAR, and Sí from the keyboard. On a loaded machine keys can be
+# lost; GUARDAR then says so ("Error", kept as a screenshot), and the path is typed again, more
+# slowly.
+for intento in 1 2 3; do
   pulsar "$form1" "${cuadro[@]}"
   xdotool key ctrl+a
-  xdotool type --delay 10 "$tmp/paginas/tecleada.html"
+  xdotool type --delay $((10 * intento)) "$tmp/paginas/tecleada.html"
   pulsar "$form1" "${guardar[@]}"
   caja=$(timeout 20 xdotool search --sync --onlyvisible --name '^(Tildora|Error)$' | head -1) || true
   [ -n "$caja" ] && [ "$(xdotool getwindowname "$caja")" = Tildora ] && break
-  [ -n "$caja" ] && teclear "$caja" key Return
-  [ "$intento" = 2 ] && caja=$(ventana "Tildora")
+  if [ -n "$caja" ]; then
+    import -window "$caja" "$salida/error-tecleando-$intento.png"
+    teclear "$caja" key Return
+    sleep 1
+  fi
+  [ "$intento" = 3 ] && caja=$(ventana "Tildora")
 done
 import -window "$caja" "$salida/confirmacion.png"
 teclear "$caja" key s
