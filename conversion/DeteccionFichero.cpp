@@ -57,7 +57,7 @@ std::optional<Codificacion> DetectarCodificacion(FicheroLectura& origen) {
   if (partes >= 2) {
     const unsigned hilos = std::min({partes, std::max(1u, std::thread::hardware_concurrency()),
                                      kHilosMaximos, static_cast<unsigned>(tamano / kPorHilo)});
-    return DetectarEnPartes(origen, tamano, partes, std::max(1u, hilos));
+    return DetectarEnPartes(origen, tamano, {partes, std::max(1u, hilos)});
   }
 
   const Paginas bloque(kBloque);
@@ -71,7 +71,9 @@ std::optional<Codificacion> DetectarCodificacion(FicheroLectura& origen) {
 }
 
 std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::int64_t tamano,
-                                             unsigned partes, unsigned hilos) {
+                                             Reparto reparto) {
+  const unsigned partes = reparto.partes;
+  const unsigned hilos = reparto.hilos;
   // Each cut moves past the continuation bytes that follow it, at most three, so that a
   // character is not split. A fourth would be invalid wherever the cut fell.
   std::vector<Parte> trozos(partes);

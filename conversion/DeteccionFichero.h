@@ -13,9 +13,16 @@ namespace tildora {
 // threads at once. Nothing on a read error.
 std::optional<Codificacion> DetectarCodificacion(FicheroLectura& origen);
 
-// The first `tamano` bytes of the file, cut into `partes` parts that `hilos` threads (the
-// caller's among them) take in turn. The same result as reading them in one go.
+// How the check of a file is shared out: parts, and threads (the caller's among them) that take
+// them in turn.
+struct Reparto {
+  unsigned partes = 1;
+  unsigned hilos = 1;
+};
+
+// The first `tamano` bytes of the file, checked as shared out. The same result as reading them
+// in one go.
 std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::int64_t tamano,
-                                             unsigned partes, unsigned hilos);
+                                             Reparto reparto);
 
 }  // namespace tildora

@@ -49,7 +49,7 @@ TEST(DetectarEnPartes, ComoDeUnaVez) {
     ASSERT_TRUE(origen.Abrir(dir / "p.html"));
     for (unsigned partes = 1; partes <= 8; ++partes) {
       for (const unsigned hilos : {1u, partes}) {
-        EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), partes, hilos), DeUnaVez(bytes))
+        EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), {partes, hilos}), DeUnaVez(bytes))
             << testing::PrintToString(bytes) << " in " << partes << " parts, " << hilos
             << " threads";
       }
@@ -63,7 +63,7 @@ TEST(DetectarEnPartes, ElBomDecide) {
   prueba::Escribir(dir / "p.html", "\xEF\xBB\xBF" + std::string(40, 'a') + "canci\xF3n");
   FicheroLectura origen;
   ASSERT_TRUE(origen.Abrir(dir / "p.html"));
-  EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), 4, 4), Codificacion::Utf8);
+  EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), {4, 4}), Codificacion::Utf8);
 }
 
 class Texto final : public Destino {
