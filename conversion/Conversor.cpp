@@ -193,7 +193,7 @@ std::size_t Racha(const unsigned char* v, const unsigned char* fin, int nivel) {
 // Converts the window at v, which has a window more after it in the block (which ends at fin);
 // Nivel must be at least a window away from the ends of its range. Returns where the next
 // window starts.
-template <bool kUtf8>
+template <bool kUtf8, bool kAvx2>
 const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned char* fin, Estado& e) {
   __m128i b[4], cambio[4], convertir[4];
   __m128i alguno = _mm_setzero_si128();
@@ -220,13 +220,14 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
 #if defined(TILDORA_AVX2)
     // The windows after a plain one are often plain too; a run writes at most kRacha windows,
     // which the room kept holds.
-    if (HayAvx2()) {
+    if constexpr (kAvx2) {
       const Copiadas c = CopiarLlanas<kUtf8>(v + kVentana, Racha(v + kVentana, fin, e.nivel), e.o);
       e.o += c.ventanas * kVentana;
       e.nivel += c.cambio;
       return v + (1 + c.ventanas) * kVentana;
     }
 #else
+    static_assert(!kAvx2, "AVX2 code is not built here");
     (void)fin;
 #endif
     return v + kVentana;
@@ -335,16 +336,10 @@ bool Conversor::Terminar() {
   return correcto_;
 }
 
-void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
-  if (codificacion_ == Codificacion::Utf8) {
-    Procesar<true>(p, fin);
-  } else {
-    Procesar<false>(p, fin);
-  }
-}
-
-template <bool kUtf8>
-void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
+// Inlined where it is called, so that the AVX2 build of the loop is made for AVX2 throughout.
+template <bool kUtf8, bool kAvx2>
+__attribute__((always_inline)) inline void Conversor::Procesar(const unsigned char* p,
+                                                               const unsigned char* fin) {
   if (p == fin || !correcto_) return;
   const Tablas& t = ObtenerTablas();
 
@@ -378,7 +373,7 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
       if (fin - p >= static_cast<std::ptrdiff_t>(2 * kVentana) &&
           e.nivel >= kNivelMinimo + static_cast<int>(kVentana) &&
           e.nivel <= kNivelMaximo - static_cast<int>(kVentana)) {
-        p = ConvertirVentana<kUtf8>(p, fin, e);
+        p = ConvertirVentana<kUtf8, kAvx2>(p, fin, e);
         continue;
       }
 #endif
@@ -401,6 +396,28 @@ void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
   const unsigned char ultimo = fin[-1];
   trasCR_ = ultimo == kCR;
   lineaAbierta_ = !trasCR_ && !(ultimo == kLF && (fin - 1 > inicio ? fin[-2] == kCR : lfCortado));
+}
+
+void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
+  const bool utf8 = codificacion_ == Codificacion::Utf8;
+#if defined(TILDORA_AVX2)
+  if (HayAvx2()) {
+    const auto conAvx2 = [&]() TILDORA_CON_AVX2 {
+      if (utf8) {
+        Procesar<true, true>(p, fin);
+      } else {
+        Procesar<false, true>(p, fin);
+      }
+    };
+    conAvx2();
+    return;
+  }
+#endif
+  if (utf8) {
+    Procesar<true, false>(p, fin);
+  } else {
+    Procesar<false, false>(p, fin);
+  }
 }
 
 void Conversor::Emitir(const void* datos, std::size_t n) {

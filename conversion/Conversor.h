@@ -44,7 +44,9 @@ class Conversor {
 
  private:
   void Procesar(const unsigned char* p, const unsigned char* fin);
-  template <bool kUtf8>
+  // The loop for one encoding; with kAvx2 it copies runs of plain windows, and it is built for
+  // AVX2.
+  template <bool kUtf8, bool kAvx2>
   void Procesar(const unsigned char* p, const unsigned char* fin);
   // A few bytes at most (a reference, a line end, a lead byte): they always fit an emptied buffer.
   void Emitir(const void* datos, std::size_t n);
