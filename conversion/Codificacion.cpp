@@ -180,7 +180,7 @@ void DetectorCodificacion::Alimentar(std::string_view bloque) {
 }
 
 Codificacion DetectorCodificacion::Resultado() const {
-  return bom_ || (Valido() && multibyte_) ? Codificacion::Utf8 : Codificacion::Windows1252;
+  return Elegir(bom_, Valido(), multibyte_);
 }
 
 }  // namespace tildora

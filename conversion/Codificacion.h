@@ -21,8 +21,12 @@ class DetectorCodificacion {
   bool Decidido() const { return bom_ || invalido_; }
   Codificacion Resultado() const;
 
-  // The parts of the result: a byte order mark came first; the bytes so far are valid UTF-8
-  // ending on a whole character; they hold a multi-byte one.
+  // The result from its parts, also when they come from several detectors.
+  static Codificacion Elegir(bool bom, bool valido, bool multibyte) {
+    return bom || (valido && multibyte) ? Codificacion::Utf8 : Codificacion::Windows1252;
+  }
+  // The parts: a byte order mark came first; the bytes so far are valid UTF-8 ending on a whole
+  // character; they hold a multi-byte one.
   bool Bom() const { return bom_; }
   bool Valido() const { return !invalido_ && faltan_ == 0; }
   bool Multibyte() const { return multibyte_; }

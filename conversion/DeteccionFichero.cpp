@@ -55,8 +55,8 @@ std::optional<Codificacion> DetectarCodificacion(FicheroLectura& origen) {
   const auto partes = static_cast<unsigned>(
       std::min<std::int64_t>(kPartesMaximas, std::max<std::int64_t>(tamano, 0) / kParteMinima));
   if (partes >= 2) {
-    const unsigned hilos = std::min({partes, std::max(1u, std::thread::hardware_concurrency()),
-                                     kHilosMaximos, static_cast<unsigned>(tamano / kPorHilo)});
+    const unsigned hilos = std::min({partes, std::thread::hardware_concurrency(), kHilosMaximos,
+                                     static_cast<unsigned>(tamano / kPorHilo)});
     return DetectarEnPartes(origen, tamano, {partes, std::max(1u, hilos)});
   }
 
@@ -118,17 +118,16 @@ std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::
   examinarPartes(bloques[0]);
   for (std::thread& h : otros) h.join();
 
-  if (trozos[0].detector.Bom()) return Codificacion::Utf8;
-  bool valido = true, multibyte = false;
+  const bool bom = trozos[0].detector.Bom();
+  bool valido = true, multibyte = false, leidas = true;
   for (const Parte& p : trozos) {
     valido = valido && p.detector.Valido();
     multibyte = multibyte || p.detector.Multibyte();
+    leidas = leidas && p.leida;
   }
-  if (!valido) return Codificacion::Windows1252;
-  if (!std::all_of(trozos.begin(), trozos.end(), [](const Parte& p) { return p.leida; })) {
-    return std::nullopt;
-  }
-  return multibyte ? Codificacion::Utf8 : Codificacion::Windows1252;
+  // A part left unread decides nothing, unless the parts read already have.
+  if (!leidas && !bom && valido) return std::nullopt;
+  return DetectorCodificacion::Elegir(bom, valido, multibyte);
 }
 
 }  // namespace tildora

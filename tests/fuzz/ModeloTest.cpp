@@ -60,7 +60,7 @@ TEST(Modelo, Detectar) {
   }
 }
 
-// Long texts mostly of ASCII and two-byte letters, which the detector skips 16 bytes at a time,
+// Long texts mostly of ASCII and two-byte letters, which the detector skips a vector at a time,
 // broken now and then by other characters and invalid bytes, and fed in random cuts.
 TEST(Modelo, DetectorComoElModeloEnTextosLargos) {
   const std::string trozos[] = {
