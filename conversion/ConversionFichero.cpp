@@ -9,6 +9,7 @@
 #include "DeteccionFichero.h"
 #include "Paginas.h"
 #include "Relevo.h"
+#include "Separacion.h"
 
 namespace tildora {
 namespace {
@@ -41,9 +42,11 @@ bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino
   Relevo relevo(salida);
   const auto conversor = std::make_unique<Conversor>(codificacion, relevo, kBloqueSalida);
   bool convertido = false;
+  const Separacion separacion;
   std::thread conversion;
   try {
     conversion = std::thread([&] {
+      separacion.Apartar();
       convertido = Convertir(origen, bloque, *conversor);
       relevo.Cerrar();
     });
