@@ -42,11 +42,9 @@ bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino
   Relevo relevo(salida);
   const auto conversor = std::make_unique<Conversor>(codificacion, relevo, kBloqueSalida);
   bool convertido = false;
-  const Separacion separacion;
   std::thread conversion;
   try {
     conversion = std::thread([&] {
-      separacion.Apartar();
       convertido = Convertir(origen, bloque, *conversor);
       relevo.Cerrar();
     });
@@ -55,6 +53,7 @@ bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino
     const auto solo = std::make_unique<Conversor>(codificacion, salida, kBloqueSalida);
     return Convertir(origen, bloque, *solo);
   }
+  const Separacion separacion(conversion);
   const bool escrito = relevo.Atender();
   conversion.join();
   return convertido && escrito;

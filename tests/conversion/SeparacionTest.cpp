@@ -5,6 +5,7 @@
 #if defined(__linux__)
 #include <sched.h>
 
+#include <future>
 #include <thread>
 
 namespace tildora {
@@ -24,44 +25,49 @@ cpu_set_t Uno(int cpu) {
   return m;
 }
 
-// The caller's thread is held to one processor and the other thread kept off it, however the
-// system would have placed them; both get back what they had.
+// The other thread is kept off the processor the caller's thread is held to, however the system
+// would have placed them; the caller's thread gets back what it had.
 TEST(Separacion, CadaHiloEnProcesadoresPropiosMientrasDura) {
   const cpu_set_t antes = Procesadores();
   if (CPU_COUNT(&antes) < 2) GTEST_SKIP() << "one processor";
+  std::promise<void> separados;
+  cpu_set_t otros = antes;
+  int cpu = -1;
+  std::thread otro([&, listo = separados.get_future()] {
+    listo.wait();
+    const cpu_set_t apartado = Procesadores();
+    EXPECT_TRUE(CPU_EQUAL(&apartado, &otros));
+    EXPECT_NE(sched_getcpu(), cpu);
+  });
   {
-    const Separacion separacion;
+    const Separacion separacion(otro);
     const cpu_set_t propio = Procesadores();
     ASSERT_EQ(CPU_COUNT(&propio), 1);
-    const int cpu = sched_getcpu();
+    cpu = sched_getcpu();
     EXPECT_TRUE(CPU_ISSET(cpu, &propio));
-
-    cpu_set_t otros = antes;
     CPU_CLR(cpu, &otros);
-    std::thread([&] {
-      separacion.Apartar();
-      const cpu_set_t apartado = Procesadores();
-      EXPECT_TRUE(CPU_EQUAL(&apartado, &otros));
-      EXPECT_NE(sched_getcpu(), cpu);
-    }).join();
+    separados.set_value();
+    otro.join();
   }
   const cpu_set_t despues = Procesadores();
   EXPECT_TRUE(CPU_EQUAL(&despues, &antes));
 }
 
-// A thread already held to one processor (as under taskset) keeps it, and so does the other.
+// Threads already held to one processor (as under taskset) keep it.
 TEST(Separacion, UnSoloProcesadorNoCambiaNada) {
   const cpu_set_t antes = Procesadores();
-  const int cpu = sched_getcpu();
-  const cpu_set_t solo = Uno(cpu);
+  const cpu_set_t solo = Uno(sched_getcpu());
   ASSERT_EQ(sched_setaffinity(0, sizeof solo, &solo), 0);
+  std::promise<void> hecho;
+  std::thread otro([&, listo = hecho.get_future()] {
+    listo.wait();
+    const cpu_set_t apartado = Procesadores();
+    EXPECT_TRUE(CPU_EQUAL(&apartado, &solo));
+  });
   {
-    const Separacion separacion;
-    std::thread([&] {
-      separacion.Apartar();
-      const cpu_set_t apartado = Procesadores();
-      EXPECT_TRUE(CPU_EQUAL(&apartado, &solo));
-    }).join();
+    const Separacion separacion(otro);
+    hecho.set_value();
+    otro.join();
   }
   const cpu_set_t despues = Procesadores();
   EXPECT_TRUE(CPU_EQUAL(&despues, &solo));
