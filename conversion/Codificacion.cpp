@@ -14,6 +14,13 @@ namespace {
 
 constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
 
+// A stretch checked many bytes at a time, up to where the byte-by-byte check is needed.
+struct Tramo {
+  const unsigned char* hasta;
+  bool multibyte = false;  // it held a multi-byte character
+  bool valido = true;
+};
+
 // Skips ASCII up to the first byte from 0x80: long runs a window of 64 bytes at a time, then
 // in steps of 16 (SSE2) or 8 bytes.
 const unsigned char* SaltarAscii(const unsigned char* p, const unsigned char* fin) {
@@ -79,54 +86,125 @@ const unsigned char* SaltarDosBytes(const unsigned char* p, const unsigned char*
 }
 
 #if defined(TILDORA_AVX2)
-// The same two, 32 bytes a vector, leaving the last stretch to them. Before that, the upper
-// halves of the vector registers are cleared: SSE code after AVX code is slow until they are.
+// Validates 64 bytes at a time, any characters, by looking up each byte's high nibble and the
+// previous byte's two nibbles in tables of the errors they allow (the method of Keiser and
+// Lemire), and checks that the bytes two and three after a three- or four-byte lead are
+// continuations. From the start of a character; stops with fewer than 64 bytes left, at the
+// start of the last character it took, which may go on past where it stopped.
+namespace utf8 {
+constexpr unsigned char kCorto = 1 << 0;        // a lead without its continuations
+constexpr unsigned char kLargo = 1 << 1;        // a continuation without a lead
+constexpr unsigned char kSobrelargo3 = 1 << 2;  // E0 80..9F
+constexpr unsigned char kGrande = 1 << 3;       // past U+10FFFF: F4 90..BF, F5..FF
+constexpr unsigned char kSurrogado = 1 << 4;    // ED A0..BF
+constexpr unsigned char kSobrelargo2 = 1 << 5;  // C0, C1
+constexpr unsigned char kGrande1000 = 1 << 6;   // F5..FF 80..8F
+constexpr unsigned char kSobrelargo4 = 1 << 6;  // F0 80..8F
+constexpr unsigned char kDosSeguidas = 1 << 7;  // a continuation after a continuation
+constexpr unsigned char kArrastre = kCorto | kLargo | kDosSeguidas;
+constexpr unsigned char kDemas = kArrastre | kGrande | kGrande1000;
+constexpr unsigned char kCont = kLargo | kSobrelargo2 | kDosSeguidas;
+
+// By the previous byte's high nibble, its low nibble, and this byte's high nibble.
+// clang-format off
+constexpr unsigned char kPrimeroAlto[16] = {
+    kLargo, kLargo, kLargo, kLargo, kLargo, kLargo, kLargo, kLargo,  // ASCII
+    kDosSeguidas, kDosSeguidas, kDosSeguidas, kDosSeguidas,          // continuation
+    kCorto | kSobrelargo2, kCorto,                                   // two-byte lead
+    kCorto | kSobrelargo3 | kSurrogado,                              // three-byte lead
+    kCorto | kGrande | kGrande1000 | kSobrelargo4};                  // four-byte lead
+constexpr unsigned char kPrimeroBajo[16] = {
+    kArrastre | kSobrelargo3 | kSobrelargo2 | kSobrelargo4, kArrastre | kSobrelargo2,
+    kArrastre, kArrastre, kArrastre | kGrande, kDemas, kDemas, kDemas,
+    kDemas, kDemas, kDemas, kDemas, kDemas, kDemas | kSurrogado, kDemas, kDemas};
+constexpr unsigned char kSegundoAlto[16] = {
+    kCorto, kCorto, kCorto, kCorto, kCorto, kCorto, kCorto, kCorto,  // ASCII
+    kCont | kSobrelargo3 | kGrande1000 | kSobrelargo4,               // 80..8F
+    kCont | kSobrelargo3 | kGrande,                                  // 90..9F
+    kCont | kSurrogado | kGrande, kCont | kSurrogado | kGrande,      // A0..BF
+    kCorto, kCorto, kCorto, kCorto};                                 // a lead
+// clang-format on
+}  // namespace utf8
+
 TILDORA_CON_AVX2 __m256i Cargar(const unsigned char* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-TILDORA_CON_AVX2 unsigned Mascara(__m256i x) {
-  return static_cast<unsigned>(_mm256_movemask_epi8(x));
+TILDORA_CON_AVX2 __m256i Tabla(const unsigned char (&tabla)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tabla)));
 }
 
-TILDORA_CON_AVX2 const unsigned char* SaltarAsciiAvx2(const unsigned char* p,
-                                                      const unsigned char* fin) {
-  while (fin - p >= 64 && Mascara(_mm256_or_si256(Cargar(p), Cargar(p + 32))) == 0) p += 64;
-  _mm256_zeroupper();
-  return SaltarAscii(p, fin);
+// The vector x moved on by N bytes, the last N of `antes` coming in first.
+template <int N>
+TILDORA_CON_AVX2 __m256i Previos(__m256i x, __m256i antes) {
+  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(antes, x, 0x21), 16 - N);
 }
 
-TILDORA_CON_AVX2 const unsigned char* SaltarDosBytesAvx2(const unsigned char* p,
-                                                         const unsigned char* fin,
-                                                         bool& multibyte) {
-  const __m256i menos64 = _mm256_set1_epi8(-64);
-  while (fin - p > 32) {
-    const __m256i b = Cargar(p);
-    if (Mascara(b) == 0) break;
-    const __m256i continuaciones = _mm256_cmpgt_epi8(menos64, b);
-    const __m256i lider = _mm256_and_si256(_mm256_cmpgt_epi8(b, _mm256_set1_epi8(-63)),
-                                           _mm256_cmpgt_epi8(_mm256_set1_epi8(-32), b));
-    const __m256i conocido = _mm256_or_si256(_mm256_cmpgt_epi8(b, _mm256_set1_epi8(-1)),
-                                             _mm256_or_si256(lider, continuaciones));
-    const unsigned lideres = Mascara(lider);
-    const unsigned siguientes = Mascara(_mm256_cmpgt_epi8(menos64, Cargar(p + 1)));
-    if (Mascara(conocido) != ~0U || lideres != siguientes || (Mascara(continuaciones) & 1) != 0) {
-      break;
+TILDORA_CON_AVX2 Tramo ValidarAvx2(const unsigned char* p, const unsigned char* fin) {
+  const __m256i primeroAlto = Tabla(utf8::kPrimeroAlto);
+  const __m256i primeroBajo = Tabla(utf8::kPrimeroBajo);
+  const __m256i segundoAlto = Tabla(utf8::kSegundoAlto);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const auto alto = [nibble](__m256i x) TILDORA_CON_AVX2 {
+    return _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
+  };
+  // Above these, the last bytes of a vector start a character that goes on into the next.
+  const __m256i ultimos =
+      _mm256_setr_epi64x(-1, -1, -1, static_cast<long long>(0xBFDFEFFFFFFFFFFFULL));
+  __m256i antes = _mm256_setzero_si256(), errores = antes, pendiente = antes, altos = antes;
+  const auto examinar = [&](__m256i x) TILDORA_CON_AVX2 {
+    const __m256i previo = Previos<1>(x, antes);
+    const __m256i casos = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(primeroAlto, alto(previo)),
+                         _mm256_shuffle_epi8(primeroBajo, _mm256_and_si256(previo, nibble))),
+        _mm256_shuffle_epi8(segundoAlto, alto(x)));
+    // Only E0..FF two back and F0..FF three back reach 0x80 here.
+    const __m256i continuaciones = _mm256_and_si256(
+        _mm256_or_si256(_mm256_subs_epu8(Previos<2>(x, antes), _mm256_set1_epi8(0xE0 - 0x80)),
+                        _mm256_subs_epu8(Previos<3>(x, antes), _mm256_set1_epi8(0xF0 - 0x80))),
+        _mm256_set1_epi8(-128));
+    errores = _mm256_or_si256(errores, _mm256_xor_si256(continuaciones, casos));
+    antes = x;
+  };
+  for (; fin - p >= 64; p += 64) {
+    const __m256i a = Cargar(p), b = Cargar(p + 32);
+    const __m256i todos = _mm256_or_si256(a, b);
+    if (_mm256_movemask_epi8(todos) == 0) {
+      errores = _mm256_or_si256(errores, pendiente);  // a character cut short by ASCII
+      pendiente = _mm256_setzero_si256();
+      antes = b;
+      continue;
     }
-    multibyte = multibyte || lideres != 0;
-    p += 32 + (lideres >> 31);
+    altos = _mm256_or_si256(altos, todos);
+    examinar(a);
+    examinar(b);
+    pendiente = _mm256_subs_epu8(b, ultimos);
   }
+  Tramo tramo{p, _mm256_movemask_epi8(altos) != 0, _mm256_testz_si256(errores, errores) != 0};
   _mm256_zeroupper();
-  return SaltarDosBytes(p, fin, multibyte);
+  // Back to the start of a character the last vector left unfinished.
+  if (p[-1] >= 0xC0) {
+    tramo.hasta = p - 1;
+  } else if (p[-2] >= 0xE0) {
+    tramo.hasta = p - 2;
+  } else if (p[-3] >= 0xF0) {
+    tramo.hasta = p - 3;
+  }
+  return tramo;
 }
 #endif
 
-// Past ASCII and two-byte characters, to where the byte-by-byte check is needed.
-const unsigned char* Saltar(const unsigned char* p, const unsigned char* fin, bool& multibyte) {
+// From the start of a character, past what can be checked many bytes at a time.
+Tramo Saltar(const unsigned char* p, const unsigned char* fin) {
+  Tramo tramo{p};
 #if defined(TILDORA_AVX2)
-  if (HayAvx2()) return SaltarDosBytesAvx2(SaltarAsciiAvx2(p, fin), fin, multibyte);
+  if (HayAvx2() && fin - p >= 64) {
+    tramo = ValidarAvx2(p, fin);
+    if (!tramo.valido) return tramo;
+  }
 #endif
-  return SaltarDosBytes(SaltarAscii(p, fin), fin, multibyte);
+  tramo.hasta = SaltarDosBytes(SaltarAscii(tramo.hasta, fin), fin, tramo.multibyte);
+  return tramo;
 }
 
 }  // namespace
@@ -148,7 +226,13 @@ void DetectorCodificacion::Alimentar(std::string_view bloque) {
 
   while (p < fin) {
     if (faltan_ == 0) {
-      p = Saltar(p, fin, multibyte_);
+      const Tramo tramo = Saltar(p, fin);
+      multibyte_ = multibyte_ || tramo.multibyte;
+      if (!tramo.valido) {
+        invalido_ = true;
+        return;
+      }
+      p = tramo.hasta;
       if (p == fin) break;
       if (*p < 0x80) continue;
       const unsigned char c = *p++;

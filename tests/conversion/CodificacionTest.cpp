@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace tildora {
@@ -35,11 +36,19 @@ const Caso kCasos[] = {
     {"utf8_y_luego_latin1", "canción y canci\xF3n", Codificacion::Windows1252},
     {"truncado_al_final", "canci\xC3", Codificacion::Windows1252},
     {"sobrelargo", "\xC0\xAF", Codificacion::Windows1252},
+    {"sobrelargo_c1", "\xC1\xBF", Codificacion::Windows1252},
     {"sobrelargo_tres", "\xE0\x80\xAF", Codificacion::Windows1252},
+    {"sobrelargo_cuatro", "\xF0\x8F\xBF\xBF", Codificacion::Windows1252},
     {"surrogado", "\xED\xA0\x80", Codificacion::Windows1252},
     {"mas_alla_de_10ffff", "\xF4\x90\x80\x80", Codificacion::Windows1252},
     {"f5", "\xF5\x80\x80\x80", Codificacion::Windows1252},
     {"continuacion_suelta", "a\x80", Codificacion::Windows1252},
+    {"continuacion_de_mas", "ñ\x80", Codificacion::Windows1252},
+    {"ff", "\xFF", Codificacion::Windows1252},
+    {"tres_bytes_sin_el_ultimo",
+     "\xE4\xB8"
+     "a",
+     Codificacion::Windows1252},
     {"lider_sin_continuacion",
      "\xC3"
      "a",
@@ -61,6 +70,27 @@ TEST_P(DetectorCasos, EnCualquierCorte) {
   DetectorCodificacion porBytes;
   for (char c : bytes) porBytes.Alimentar({&c, 1});
   EXPECT_EQ(porBytes.Resultado(), caso.esperada);
+}
+
+// Inside a long page, where the bytes are checked many at a time, each case at every offset
+// across two windows of 64 bytes: a valid one leaves the page UTF-8 and an invalid one makes it
+// Windows-1252, also fed in two pieces.
+TEST_P(DetectorCasos, EnMedioDeUnaPaginaLarga) {
+  const Caso& caso = GetParam();
+  if (caso.bytes.rfind("\xEF\xBB\xBF", 0) == 0) GTEST_SKIP() << "a mark counts only at the start";
+  const bool ascii = std::all_of(caso.bytes.begin(), caso.bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const Codificacion esperada =
+      ascii || caso.esperada == Codificacion::Utf8 ? Codificacion::Utf8 : Codificacion::Windows1252;
+  for (std::size_t desde = 0; desde <= 140; ++desde) {
+    const std::string pagina = "ñ" + std::string(desde, 'a') + caso.bytes + std::string(200, 'b');
+    for (const std::size_t corte : {pagina.size(), std::size_t{64}, desde + 1, desde + 3}) {
+      DetectorCodificacion detector;
+      detector.Alimentar(std::string_view(pagina).substr(0, corte));
+      detector.Alimentar(std::string_view(pagina).substr(corte));
+      EXPECT_EQ(detector.Resultado(), esperada) << "at " << desde << ", cut at " << corte;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabla, DetectorCasos, testing::ValuesIn(kCasos),
