@@ -11,10 +11,10 @@ namespace tildora {
 
 // While it lives, holds the thread that made it to the processor it runs on and the other thread
 // to the rest. Left to itself the system may keep two threads that hand blocks to each other on
-// one processor, where neither overlaps the other: on a virtual machine it counts processors
-// whose host thread is not running as busy even while they are idle, starts a new thread beside
-// the one that made it and moves a woken thread to the one that woke it. With a single processor,
-// or where the system cannot say, nothing changes.
+// one processor, where neither overlaps the other: on a virtual machine, with other processors
+// idle, it often started a new thread beside the one that made it and moved a woken thread to
+// the one that woke it. With a single processor, or where the system cannot say, nothing
+// changes.
 class Separacion {
  public:
   explicit Separacion(std::thread& otro);
