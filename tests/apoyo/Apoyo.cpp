@@ -100,4 +100,13 @@ std::string Latin1(std::string_view utf8) {
   return bytes;
 }
 
+#if defined(__linux__)
+cpu_set_t Procesadores() {
+  cpu_set_t m;
+  CPU_ZERO(&m);
+  if (sched_getaffinity(0, sizeof m, &m) != 0) throw std::runtime_error("sched_getaffinity");
+  return m;
+}
+#endif
+
 }  // namespace tildora::prueba

@@ -1,8 +1,13 @@
-// Helpers shared by the tests: a private temporary folder, whole-file reads and writes.
+// Helpers shared by the tests: a private temporary folder, whole-file reads and writes, the
+// calling thread's processors.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace tildora::prueba {
 
@@ -34,5 +39,10 @@ std::string Listar(const std::string& ruta);
 
 // Windows-1252 bytes from a UTF-8 literal whose characters are all in Latin-1.
 std::string Latin1(std::string_view utf8);
+
+#if defined(__linux__)
+// The processors the calling thread may run on.
+cpu_set_t Procesadores();
+#endif
 
 }  // namespace tildora::prueba

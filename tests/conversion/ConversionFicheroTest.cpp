@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 #include <chrono>
 #include <random>
 #include <string>
@@ -112,19 +108,10 @@ class Lenta final : public Destino {
   int bloques = 0;
 };
 
-#if defined(__linux__)
-cpu_set_t Procesadores() {
-  cpu_set_t m;
-  CPU_ZERO(&m);
-  EXPECT_EQ(sched_getaffinity(0, sizeof m, &m), 0);
-  return m;
-}
-#endif
-
 TEST(ConvertirFichero, EnDosHilosComoDeUnaVez) {
   DirectorioTemporal dir;
 #if defined(__linux__)
-  const cpu_set_t antes = Procesadores();
+  const cpu_set_t antes = prueba::Procesadores();
 #endif
   for (const bool utf8 : {false, true}) {
     const std::string pagina = PaginaGrande(utf8);
@@ -138,7 +125,7 @@ TEST(ConvertirFichero, EnDosHilosComoDeUnaVez) {
     EXPECT_GT(salida.bloques, 3);
   }
 #if defined(__linux__)
-  const cpu_set_t despues = Procesadores();
+  const cpu_set_t despues = prueba::Procesadores();
   EXPECT_TRUE(CPU_EQUAL(&despues, &antes)) << "the caller's thread gets its processors back";
 #endif
 }

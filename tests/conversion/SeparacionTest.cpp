@@ -8,15 +8,12 @@
 #include <future>
 #include <thread>
 
+#include "Apoyo.h"
+
 namespace tildora {
 namespace {
 
-cpu_set_t Procesadores() {
-  cpu_set_t m;
-  CPU_ZERO(&m);
-  EXPECT_EQ(sched_getaffinity(0, sizeof m, &m), 0);
-  return m;
-}
+using prueba::Procesadores;
 
 cpu_set_t Uno(int cpu) {
   cpu_set_t m;
