@@ -111,7 +111,7 @@ class Comparacion final : public tildora::Destino {
 bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambiaria) {
   if (opciones.modo == Modo::EnSitio) {
     CuadroConsola cuadro(fichero);
-    return tildora::Guardar(fichero, cuadro, opciones.codificacion) !=
+    return tildora::Guardar(fichero, cuadro, opciones.codificacion, tildora::Turno::Esperar) !=
            tildora::ResultadoGuardar::Convertido;
   }
 

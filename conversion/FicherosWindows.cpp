@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "Ficheros.h"
+#include "Mensajes.h"
+#include "Rutas.h"
 
 namespace tildora {
 namespace {
@@ -13,6 +15,25 @@ HANDLE Manejador(std::intptr_t manejador) {
 }
 std::intptr_t Entero(HANDLE manejador) {
   return reinterpret_cast<std::intptr_t>(manejador);
+}
+
+std::int64_t Entero64(DWORD alto, DWORD bajo) {
+  return static_cast<std::int64_t>((std::uint64_t{alto} << 32) | bajo);
+}
+
+// Size, times and identity of an open file; the change time is not kept by this API, so the
+// last write stands for it.
+bool HuellaDe(HANDLE fichero, Huella& huella) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(fichero, &info)) return false;
+  huella.dispositivo = info.dwVolumeSerialNumber;
+  huella.identificador =
+      static_cast<std::uint64_t>(Entero64(info.nFileIndexHigh, info.nFileIndexLow));
+  huella.tamano = Entero64(info.nFileSizeHigh, info.nFileSizeLow);
+  huella.modificado =
+      Entero64(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  huella.cambiado = huella.modificado;
+  return true;
 }
 
 bool EscribirTodo(HANDLE fichero, const char* datos, std::size_t n) {
@@ -91,8 +112,8 @@ bool Copiar(const std::string& rutaTemporal, const std::string& copia) {
   return bien;
 }
 
-// Held by this process: the named mutex is recursive within a thread, the lock must not be.
-std::atomic<bool> cerrojoTomado{false};
+// Held by this process: the named mutex is recursive within a thread, the turn must not be.
+std::atomic<bool> turnoTomado{false};
 
 }  // namespace
 
@@ -149,16 +170,6 @@ void FicheroLectura::Cerrar() {
   manejador_ = -1;
 }
 
-bool FicheroEscritura::Crear(const std::string& ruta) {
-  Cerrar();
-  const HANDLE fichero = ::CreateFileA(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (fichero == INVALID_HANDLE_VALUE) return false;
-  manejador_ = Entero(fichero);
-  propio_ = true;
-  return true;
-}
-
 void FicheroEscritura::UsarSalidaEstandar() {
   Cerrar();
   const HANDLE salida = ::GetStdHandle(STD_OUTPUT_HANDLE);
@@ -167,7 +178,9 @@ void FicheroEscritura::UsarSalidaEstandar() {
 }
 
 bool FicheroEscritura::Escribir(const char* datos, std::size_t n) {
-  return manejador_ != -1 && EscribirTodo(Manejador(manejador_), datos, n);
+  if (manejador_ == -1 || !EscribirTodo(Manejador(manejador_), datos, n)) return false;
+  escritos_ += static_cast<std::int64_t>(n);
+  return true;
 }
 
 bool FicheroEscritura::Sincronizar() {
@@ -182,73 +195,111 @@ bool FicheroEscritura::Cerrar() {
   return bien;
 }
 
-bool BorrarFichero(const std::string& ruta) {
-  return ::DeleteFileA(ruta.c_str());
+Origen::~Origen() = default;
+
+bool Origen::Abrir(const std::string& ruta) {
+  if (!fichero_.Abrir(ruta)) return false;
+  nombre_ = ruta;
+  return HuellaDe(Manejador(fichero_.manejador_), huella_);
 }
 
-bool CrearDirectorio(const std::string& ruta) {
-  return ::CreateDirectoryA(ruta.c_str(), nullptr);
+bool Origen::SinCambios() const {
+  Huella ahora, nombrado;
+  FicheroLectura otro;
+  return HuellaDe(Manejador(fichero_.manejador_), ahora) && ahora == huella_ &&
+         otro.Abrir(nombre_) && HuellaDe(Manejador(otro.manejador_), nombrado) &&
+         nombrado.dispositivo == ahora.dispositivo && nombrado.identificador == ahora.identificador;
 }
 
-bool BorrarDirectorio(const std::string& ruta) {
-  return ::RemoveDirectoryA(ruta.c_str());
-}
-
-bool ReemplazarOrigen(const std::string& origen, FicheroEscritura& temporal,
-                      const std::string& rutaTemporal) {
-  const DWORD atributos = ::GetFileAttributesA(origen.c_str());
+Reemplazo ReemplazarOrigen(Origen& origen, FicheroEscritura& temporal) {
+  const std::string& ruta = origen.nombre_;
+  const DWORD atributos = ::GetFileAttributesA(ruta.c_str());
   if (atributos == INVALID_FILE_ATTRIBUTES ||
       (atributos & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-    return false;
+    return Reemplazo::Fallido;
   }
-  if (!temporal.Cerrar()) return false;
+  if (!temporal.Cerrar()) return Reemplazo::Fallido;
+  const bool sinCambios = origen.SinCambios();
+  origen.fichero_.Cerrar();  // opened without sharing deletion, it would block the rename
+  if (!sinCambios) return Reemplazo::Cambiado;
 
-  const std::string copia = CopiaJunto(origen);
+  const std::string& rutaTemporal = temporal.nombre_;
+  const std::string copia = CopiaJunto(ruta);
   ::DeleteFileA(copia.c_str());
   // On the source's volume the scratch file itself moves into place.
-  if (MismoVolumen(origen, rutaTemporal)) {
-    HeredarDe(origen, rutaTemporal, atributos);
-    if (PonerEnLugarDe(rutaTemporal, origen)) return true;
+  if (MismoVolumen(ruta, rutaTemporal)) {
+    HeredarDe(ruta, rutaTemporal, atributos);
+    if (PonerEnLugarDe(rutaTemporal, ruta)) return Reemplazo::Hecho;
   }
   if (Copiar(rutaTemporal, copia)) {
-    HeredarDe(origen, copia, atributos);
-    if (PonerEnLugarDe(copia, origen)) return true;
+    HeredarDe(ruta, copia, atributos);
+    if (PonerEnLugarDe(copia, ruta)) return Reemplazo::Hecho;
   }
   ::DeleteFileA(copia.c_str());
-  return false;
+  return Reemplazo::Fallido;
 }
 
-bool Cerrojo::Adquirir(int segundos) {
-  Liberar();
+CarpetasTrabajo::~CarpetasTrabajo() {
+  if (creadoTemporal_) ::RemoveDirectoryA(RutaLocal(DirTemporal).c_str());
+  if (creadoSistema_) ::RemoveDirectoryA(RutaLocal(DirSistema).c_str());
+  DejarTurno();
+  if (turno_ != -1) ::CloseHandle(Manejador(turno_));
+}
+
+std::optional<std::string> CarpetasTrabajo::Preparar() {
   // A mutex, not a file: nothing on disk for the clean-up to trip over, and a killed holder
   // releases it. One per session, as the files of other users' runs are not ours to touch.
   const HANDLE mutex = ::CreateMutexA(nullptr, FALSE, "Local\\Tildora.temp.web");
-  if (!mutex) return false;
-  const ULONGLONG limite = ::GetTickCount64() + static_cast<ULONGLONG>(segundos) * 1000;
+  if (!mutex) return std::string(kMensajeDestino);
+  turno_ = Entero(mutex);
+  return std::nullopt;
+}
+
+bool CarpetasTrabajo::TomarTurno(std::optional<int> segundos) {
+  const ULONGLONG limite = ::GetTickCount64() + static_cast<ULONGLONG>(segundos.value_or(0)) * 1000;
   for (;;) {
     const ULONGLONG ahora = ::GetTickCount64();
-    const DWORD espera = ahora < limite ? static_cast<DWORD>(limite - ahora) : 0;
-    const DWORD resultado = ::WaitForSingleObject(mutex, espera);
-    if (resultado != WAIT_OBJECT_0 && resultado != WAIT_ABANDONED) break;
-    if (!cerrojoTomado.exchange(true)) {
-      manejador_ = Entero(mutex);
+    const DWORD espera =
+        !segundos ? INFINITE : (ahora < limite ? static_cast<DWORD>(limite - ahora) : 0);
+    const DWORD resultado = ::WaitForSingleObject(Manejador(turno_), espera);
+    if (resultado != WAIT_OBJECT_0 && resultado != WAIT_ABANDONED) return false;
+    if (!turnoTomado.exchange(true)) {
+      conTurno_ = true;
       return true;
     }
     // This very thread holds it already.
-    ::ReleaseMutex(mutex);
-    if (::GetTickCount64() >= limite) break;
+    ::ReleaseMutex(Manejador(turno_));
+    if (segundos && ::GetTickCount64() >= limite) return false;
     ::Sleep(20);
   }
-  ::CloseHandle(mutex);
-  return false;
 }
 
-void Cerrojo::Liberar() {
-  if (manejador_ == -1) return;
-  cerrojoTomado = false;
-  ::ReleaseMutex(Manejador(manejador_));
-  ::CloseHandle(Manejador(manejador_));
-  manejador_ = -1;
+void CarpetasTrabajo::DejarTurno() {
+  if (!conTurno_) return;
+  conTurno_ = false;
+  turnoTomado = false;
+  ::ReleaseMutex(Manejador(turno_));
+}
+
+std::optional<std::string> CarpetasTrabajo::CrearTemporal(FicheroEscritura& temporal) {
+  creadoSistema_ = ::CreateDirectoryA(RutaLocal(DirSistema).c_str(), nullptr);
+  creadoTemporal_ = ::CreateDirectoryA(RutaLocal(DirTemporal).c_str(), nullptr);
+  const std::string ruta = RutaLocal(RutaTemporal);
+  ::DeleteFileA(ruta.c_str());  // left by a run that was killed
+  const HANDLE fichero = ::CreateFileA(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (fichero == INVALID_HANDLE_VALUE) return std::string(kMensajeDestino);
+  temporal.Cerrar();
+  temporal.manejador_ = Entero(fichero);
+  temporal.propio_ = true;
+  temporal.escritos_ = 0;
+  temporal.nombre_ = ruta;
+  return std::nullopt;
+}
+
+void CarpetasTrabajo::BorrarTemporal(FicheroEscritura& temporal) {
+  temporal.Cerrar();
+  ::DeleteFileA(RutaLocal(RutaTemporal).c_str());
 }
 
 }  // namespace tildora

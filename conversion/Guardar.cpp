@@ -3,75 +3,60 @@
 #include "ConversionFichero.h"
 #include "Ficheros.h"
 #include "Mensajes.h"
-#include "Rutas.h"
 
 namespace tildora {
 namespace {
 
-// How long a second conversion waits for the one holding the scratch file.
-constexpr int kEsperaCerrojo = 10;
-
-// The scratch directories, created when missing; only those created here are removed again.
-class DirectoriosTemporales {
- public:
-  DirectoriosTemporales()
-      : sistema_(RutaLocal(DirSistema)),
-        temporal_(RutaLocal(DirTemporal)),
-        creadoSistema_(CrearDirectorio(sistema_)),
-        creadoTemporal_(CrearDirectorio(temporal_)) {}
-  DirectoriosTemporales(const DirectoriosTemporales&) = delete;
-  DirectoriosTemporales& operator=(const DirectoriosTemporales&) = delete;
-  ~DirectoriosTemporales() {
-    if (creadoTemporal_) BorrarDirectorio(temporal_);
-    if (creadoSistema_) BorrarDirectorio(sistema_);
-  }
-
- private:
-  const std::string sistema_;
-  const std::string temporal_;
-  const bool creadoSistema_;
-  const bool creadoTemporal_;
-};
+// How long the window waits for the conversion holding the scratch file.
+constexpr int kEsperaBreve = 5;
 
 // Converts through the scratch file and replaces the source. Returns the message of a failure;
-// every file and lock is released by then, so no box is shown while holding them.
-std::optional<std::string_view> ConvertirEnSitio(const std::string& ruta,
-                                                 std::optional<Codificacion> codificacion) {
-  FicheroLectura origen;
-  if (!origen.Abrir(ruta)) return kMensajeOrigen;
+// every file and the turn are released by then, so no box is shown while holding them.
+std::optional<std::string> ConvertirEnSitio(const std::string& ruta,
+                                            std::optional<Codificacion> codificacion, Turno turno) {
+  // A path that leads nowhere touches nothing, the scratch folders included.
+  if (FicheroLectura prueba; !prueba.Abrir(ruta)) return std::string(kMensajeOrigen);
 
-  Cerrojo cerrojo;
-  if (!cerrojo.Adquirir(kEsperaCerrojo)) return kMensajeDestino;
-  // Another conversion may have replaced the file while this one waited.
-  if (!origen.Abrir(ruta)) return kMensajeOrigen;
-
-  const std::string rutaTemporal = RutaLocal(RutaTemporal);
-  BorrarFichero(rutaTemporal);  // left by a run that was killed; never the only copy of a text
-  const DirectoriosTemporales directorios;
-
-  FicheroEscritura temporal;
-  if (!temporal.Crear(rutaTemporal)) return kMensajeDestino;
-
-  const bool convertido =
-      ConvertirFichero(origen, codificacion, temporal) && temporal.Sincronizar();
-  origen.Cerrar();
-  if (!convertido) {
-    temporal.Cerrar();
-    BorrarFichero(rutaTemporal);
-    return kMensajeConversion;
+  CarpetasTrabajo trabajo;
+  if (auto mensaje = trabajo.Preparar()) return mensaje;
+  // The turn comes before the source is opened: the file is bound as the previous conversion
+  // left it.
+  if (!trabajo.TomarTurno(turno == Turno::Breve ? std::optional<int>(kEsperaBreve)
+                                                : std::nullopt)) {
+    return std::string(kMensajeTurno);
   }
+  Origen origen;
+  if (!origen.Abrir(ruta)) return std::string(kMensajeOrigen);
+  FicheroEscritura temporal;
+  if (auto mensaje = trabajo.CrearTemporal(temporal)) return mensaje;
 
-  const bool reemplazado = ReemplazarOrigen(ruta, temporal, rutaTemporal);
-  temporal.Cerrar();
-  BorrarFichero(rutaTemporal);
-  if (!reemplazado) return kMensajeReemplazo;
-  return std::nullopt;
+  if (!ConvertirFichero(origen.Fichero(), codificacion, temporal) || !temporal.Sincronizar()) {
+    trabajo.BorrarTemporal(temporal);
+    return std::string(kMensajeConversion);
+  }
+  // Every change makes the text longer, so a text of the same size is the same text.
+  if (temporal.Escritos() == origen.Tamano()) {
+    trabajo.BorrarTemporal(temporal);
+    if (!origen.SinCambios()) return std::string(kMensajeCambiado);
+    return std::nullopt;
+  }
+  const Reemplazo reemplazo = ReemplazarOrigen(origen, temporal);
+  trabajo.BorrarTemporal(temporal);
+  switch (reemplazo) {
+    case Reemplazo::Hecho:
+      return std::nullopt;
+    case Reemplazo::Cambiado:
+      return std::string(kMensajeCambiado);
+    case Reemplazo::Fallido:
+      break;
+  }
+  return std::string(kMensajeReemplazo);
 }
 
 }  // namespace
 
 ResultadoGuardar Guardar(const std::string& ruta, CuadroMensaje& cuadro,
-                         std::optional<Codificacion> codificacion) {
+                         std::optional<Codificacion> codificacion, Turno turno) {
   if (ruta.empty()) {
     cuadro.Mostrar(kMensajeRutaVacia, kEstiloError, kTituloError);
     return ResultadoGuardar::Fallido;
@@ -79,7 +64,7 @@ ResultadoGuardar Guardar(const std::string& ruta, CuadroMensaje& cuadro,
   if (cuadro.Mostrar(kMensajeConfirmar, kEstiloPregunta, {}) != kRespuestaSi) {
     return ResultadoGuardar::Cancelado;
   }
-  if (const auto mensaje = ConvertirEnSitio(ruta, codificacion)) {
+  if (const auto mensaje = ConvertirEnSitio(ruta, codificacion, turno)) {
     cuadro.Mostrar(*mensaje, kEstiloError, {});
     return ResultadoGuardar::Fallido;
   }

@@ -1,6 +1,7 @@
 // The texts the conversion shows to the user, exactly as the user reads them (UTF-8).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tildora {
@@ -23,5 +24,18 @@ inline constexpr std::string_view kMensajeReemplazo =
     "No se puede reemplazar el fichero de origen. El fichero no se ha modificado.";
 inline constexpr std::string_view kMensajeConversion =
     "Error al convertir el fichero. El fichero de origen no se ha modificado.";
+
+inline constexpr std::string_view kMensajeCambiado =
+    "El fichero de origen ha cambiado durante la conversión. No se ha reemplazado.";
+inline constexpr std::string_view kMensajeSinCasa =
+    "No se encuentra la carpeta personal (HOME). El fichero de origen no se ha modificado.";
+inline constexpr std::string_view kMensajeTurno =
+    "Otra conversión está en curso. Inténtalo de nuevo cuando termine.";
+
+// The folder at fault is named in the message.
+inline std::string MensajeCarpetaInsegura(std::string_view carpeta) {
+  return "La carpeta de trabajo de Tildora no es segura: " + std::string(carpeta) +
+         ". El fichero de origen no se ha modificado.";
+}
 
 }  // namespace tildora

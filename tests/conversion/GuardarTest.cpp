@@ -344,24 +344,28 @@ TEST_F(GuardarTest, DiscoLleno) {
 #endif
 }
 
+// Another conversion holds the turn: the tool waits as long as it runs, the window a few seconds.
 TEST_F(GuardarTest, EsperaAOtraConversion) {
   const std::string ruta = Fuente(kPagina);
-  Cerrojo otra;
-  ASSERT_TRUE(otra.Adquirir(1));
-  auto guardado = std::async(std::launch::async, [&] { return Guardar(ruta, cuadro); });
-  EXPECT_EQ(guardado.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+  CarpetasTrabajo otra;
+  ASSERT_FALSE(otra.Preparar());
+  ASSERT_TRUE(otra.TomarTurno(1));
+  auto guardado = std::async(std::launch::async,
+                             [&] { return Guardar(ruta, cuadro, std::nullopt, Turno::Esperar); });
+  EXPECT_EQ(guardado.wait_for(std::chrono::seconds(7)), std::future_status::timeout);
   EXPECT_EQ(Leer(ruta), kPagina);
-  otra.Liberar();
+  otra.DejarTurno();
   EXPECT_EQ(guardado.get(), ResultadoGuardar::Convertido);
   EXPECT_EQ(Leer(ruta), kConvertida);
 }
 
-TEST_F(GuardarTest, OtraConversionQueNoTerminaDaElMensajeDeDestino) {
+TEST_F(GuardarTest, LaVentanaNoEsperaMasDeUnosSegundos) {
   const std::string ruta = Fuente(kPagina);
-  Cerrojo otra;
-  ASSERT_TRUE(otra.Adquirir(1));
+  CarpetasTrabajo otra;
+  ASSERT_FALSE(otra.Preparar());
+  ASSERT_TRUE(otra.TomarTurno(1));
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeDestino)}));
+  EXPECT_EQ(cuadro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeTurno)}));
   EXPECT_EQ(Leer(ruta), kPagina);
 }
 

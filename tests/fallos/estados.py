@@ -17,7 +17,10 @@ CLI = None
 # several blocks.
 VIEJA = PAGINA * 10000
 NUEVA = CONVERTIDA * 10000
-LLAMADAS = ("write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "unlink", "unlinkat")
+# The folders and the source are opened by openat; the new file takes the source's owner, mode,
+# access list and attributes by fchown, fchmod, fsetxattr and fremovexattr.
+LLAMADAS = ("write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "unlink", "unlinkat",
+            "openat", "fchown", "fchmod", "fsetxattr", "fremovexattr")
 FALTAS = ("signal=KILL", "error=EIO", "error=ENOSPC", "error=EXDEV")
 CERROJO = "tildora/tildora.lock"
 
@@ -25,7 +28,7 @@ LINEA = re.compile(r"^(?:(\d+) +)?(\w+)\((.*)\) += (-?\d+)(.*)$")
 SIN_ACABAR = re.compile(r"^(\d+) +(.*) <unfinished \.\.\.>$")
 REANUDADA = re.compile(r"^(\d+) +<\.\.\. \w+ resumed>(.*)$")
 DESCRIPTOR = re.compile(r"^(\d+)<(.*?)>")
-CADENA = re.compile(r'"((?:[^"\\]|\\.)*)"')
+CADENA = re.compile(r'(?:(\d+)<([^>]*)>, )?"((?:[^"\\]|\\.)*)"')
 
 
 def llamadas(traza):
@@ -48,7 +51,9 @@ def fichero_de(argumentos):
 
 
 def rutas(argumentos):
-    return CADENA.findall(argumentos)
+    """The paths in a call's arguments; a name after a folder's descriptor is joined to it."""
+    return [os.path.join(carpeta, nombre) if carpeta and not nombre.startswith("/") else nombre
+            for _, carpeta, nombre in CADENA.findall(argumentos)]
 
 
 def con_strace(args, estado, traza, *opciones):
@@ -82,7 +87,7 @@ class Escenario:
 
     def es_suya(self, llamada, argumentos):
         """Whether a traced call works on the source's or the state folder's files."""
-        caminos = rutas(argumentos) if llamada.startswith(("rename", "unlink")) else [
+        caminos = rutas(argumentos) if llamada.startswith(("rename", "unlink", "open")) else [
             fichero_de(argumentos)[1]]
         return any(c and c.startswith((self.fuente, self.estado)) for c in caminos)
 

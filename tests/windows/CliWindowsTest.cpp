@@ -155,12 +155,13 @@ TEST(CliWindows, DosProcesosALaVez) {
 TEST(CliWindows, EsperaAOtraConversion) {
   DirectorioTemporal dir;
   prueba::Escribir(dir / "a.html", kPagina);
-  Cerrojo otra;
-  ASSERT_TRUE(otra.Adquirir(1));
+  CarpetasTrabajo otra;
+  ASSERT_FALSE(otra.Preparar());
+  ASSERT_TRUE(otra.TomarTurno(1));
   Proceso proceso(dir.Ruta(), {dir / "a.html"});
   EXPECT_EQ(proceso.Esperar(1500), std::nullopt);
   EXPECT_EQ(Leer(dir / "a.html"), kPagina);
-  otra.Liberar();
+  otra.DejarTurno();
   EXPECT_EQ(proceso.Esperar(), DWORD{0}) << proceso.Errores();
   EXPECT_EQ(Leer(dir / "a.html"), kConvertida);
 }

@@ -99,15 +99,20 @@ TEST(FicherosWindows, ConservaLosAtributos) {
 // On the source's drive the complete scratch file is the new file: nothing is copied.
 TEST(FicherosWindows, EnLaMismaUnidadSeMueveElTemporal) {
   DirectorioTemporal dir;
-  const std::string ruta = dir / "pagina.html", rutaTemporal = dir / "temporal.web";
+  const std::string ruta = dir / "pagina.html";
   prueba::Escribir(ruta, kPagina);
+  CarpetasTrabajo trabajo;
+  ASSERT_FALSE(trabajo.Preparar());
+  ASSERT_TRUE(trabajo.TomarTurno(1));
+  Origen origen;
+  ASSERT_TRUE(origen.Abrir(ruta));
   FicheroEscritura temporal;
-  ASSERT_TRUE(temporal.Crear(rutaTemporal));
+  ASSERT_FALSE(trabajo.CrearTemporal(temporal));
   ASSERT_TRUE(temporal.Escribir(kConvertida.data(), kConvertida.size()));
   ASSERT_TRUE(temporal.Sincronizar());
-  const ULONGLONG id = IdFichero(rutaTemporal);
+  const ULONGLONG id = IdFichero(Temporal());
   ASSERT_NE(id, 0u);
-  EXPECT_TRUE(ReemplazarOrigen(ruta, temporal, rutaTemporal));
+  EXPECT_EQ(ReemplazarOrigen(origen, temporal), Reemplazo::Hecho);
   EXPECT_EQ(IdFichero(ruta), id);
   EXPECT_EQ(Leer(ruta), kConvertida);
   EXPECT_EQ(Listar(dir.Ruta()), "pagina.html");
