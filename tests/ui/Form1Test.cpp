@@ -174,7 +174,9 @@ class Form1Test : public QObject {
   void listas() {
     QFETCH(QString, texto);
     const int indice = QString(QTest::currentDataTag()).mid(6, 1).toInt();
-    QCOMPARE(QString::fromStdString(banco_->form1().formulario().Texto("Lista", indice)), texto);
+    using namespace tildora::ventanas::form1;
+    const Id ids[] = {kLista0, kLista1, kLista2};
+    QCOMPARE(QString::fromStdString(banco_->form1().formulario().Texto(ids[indice])), texto);
     auto* lista = Control<QPlainTextEdit>("Form1", QTest::currentDataTag());
     QVERIFY(lista);
     QCOMPARE(lista->toPlainText(), QString(texto).replace("\r\n", "\n"));

@@ -185,7 +185,9 @@ TEST_F(Form1Win32, Listas) {
     Tecla(VK_BACK);
     banco->Bombear(200);
     EXPECT_EQ(Texto(lista), kListas[i]);
-    EXPECT_EQ(banco->form1().formulario().Texto("Lista", i), win32::Utf8(std::wstring(kListas[i])));
+    const ventanas::form1::Id ids[] = {ventanas::form1::kLista0, ventanas::form1::kLista1,
+                                       ventanas::form1::kLista2};
+    EXPECT_EQ(banco->form1().formulario().Texto(ids[i]), win32::Utf8(std::wstring(kListas[i])));
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tildora::capa {
@@ -35,26 +37,106 @@ enum : unsigned {
   kCursorMano = 1u << 3,     // the hand cursor over the control
 };
 
-inline constexpr int kSinIndice = -1;  // a control that is not part of an array
+inline constexpr int kSinIndice = -1;   // a control that is not part of an array
+inline constexpr int kFormulario = -1;  // the container of a control placed on the form itself
 
 // The pictures the program carries, beside its icon.
 enum class Recurso { Ninguno, Titulo };
 
+// Each window names its controls with an enumeration of its own, in the order of its table, so
+// the code reaches a control through a constant that the compiler checks and that no other form
+// takes. The value of a constant is the control's row.
+template <typename Id>
+constexpr int Fila(Id id) {
+  static_assert(std::is_enum_v<Id>, "a control is named by its window's enumeration");
+  return static_cast<int>(id);
+}
+
 // One row of a form's control table. The table's order is the tab order: push buttons and
-// text boxes are tab stops; frames, labels and images take no focus.
+// text boxes are tab stops; frames, labels and images take no focus. Rows are written with the
+// functions below and the named settings after them:
+//   Etiqueta(kOrigen, "Texto", 0).En(kFicheros).Texto("Origen:").Lugar(120, 240, 975, 255)
 struct Control {
-  std::string_view contenedor;  // empty: the form; otherwise the name of a frame
-  Clase clase;
-  std::string_view nombre;
-  int indice;
+  int id = 0;                    // the window's constant for it, its row
+  int contenedor = kFormulario;  // the row of its frame
+  Clase clase = Clase::Marco;
+  std::string_view nombre;  // the control array, with the index below
+  int indice = kSinIndice;
   std::string texto;  // caption or text, UTF-8; "\r\n" ends the lines of a multi-line box
-  Twips izquierda, arriba, ancho, alto;
+  Twips izquierda = 0, arriba = 0, ancho = 0, alto = 0;
   Fuente fuente = {};
   Color frente = kColorPorDefecto;
   Color fondo = kColorPorDefecto;
   unsigned opciones = 0;
   Recurso imagen = Recurso::Ninguno;  // an image's picture
+
+  template <typename Id>
+  Control&& En(Id marco) && {
+    contenedor = Fila(marco);
+    return std::move(*this);
+  }
+  Control&& Texto(std::string t) && {
+    texto = std::move(t);
+    return std::move(*this);
+  }
+  Control&& Lugar(Twips x, Twips y, Twips w, Twips h) && {
+    izquierda = x;
+    arriba = y;
+    ancho = w;
+    alto = h;
+    return std::move(*this);
+  }
+  Control&& Letra(const capa::Fuente& f) && {
+    fuente = f;
+    return std::move(*this);
+  }
+  Control&& Frente(Color c) && {
+    frente = c;
+    return std::move(*this);
+  }
+  Control&& Fondo(Color c) && {
+    fondo = c;
+    return std::move(*this);
+  }
+  Control&& Opciones(unsigned o) && {
+    opciones = o;
+    return std::move(*this);
+  }
+  Control&& Imagen(Recurso r) && {
+    imagen = r;
+    return std::move(*this);
+  }
 };
+
+// A control alone, or one of the array `nombre` with its index.
+inline Control NuevoControl(int id, Clase clase, std::string_view nombre, int indice) {
+  Control control;
+  control.id = id;
+  control.clase = clase;
+  control.nombre = nombre;
+  control.indice = indice;
+  return control;
+}
+template <typename Id>
+Control Marco(Id id, std::string_view nombre) {
+  return NuevoControl(Fila(id), Clase::Marco, nombre, kSinIndice);
+}
+template <typename Id>
+Control Etiqueta(Id id, std::string_view nombre, int indice = kSinIndice) {
+  return NuevoControl(Fila(id), Clase::Etiqueta, nombre, indice);
+}
+template <typename Id>
+Control Cuadro(Id id, std::string_view nombre, int indice = kSinIndice) {
+  return NuevoControl(Fila(id), Clase::Cuadro, nombre, indice);
+}
+template <typename Id>
+Control Boton(Id id, std::string_view nombre, int indice = kSinIndice) {
+  return NuevoControl(Fila(id), Clase::Boton, nombre, indice);
+}
+template <typename Id>
+Control Imagen(Id id, std::string_view nombre) {
+  return NuevoControl(Fila(id), Clase::Imagen, nombre, kSinIndice);
+}
 
 enum class Posicion { Gestor, CentroPantalla };  // first placed by the window manager, or centred
 
@@ -62,11 +144,11 @@ enum class Posicion { Gestor, CentroPantalla };  // first placed by the window m
 struct DefinicionFormulario {
   std::string_view nombre;
   std::string_view titulo;
-  Twips ancho, alto;  // client area
-  Posicion posicion;
-  bool barraTareas;        // has a taskbar entry
-  bool vistaPreviaTeclas;  // the key-press event sees every key before the controls
-  bool aceptaFicheros;     // a file dropped on the form raises the drop event
+  Twips ancho = 0, alto = 0;  // client area
+  Posicion posicion = Posicion::Gestor;
+  bool barraTareas = false;        // has a taskbar entry
+  bool vistaPreviaTeclas = false;  // the key-press event sees every key before the controls
+  bool aceptaFicheros = false;     // a file dropped on the form raises the drop event
   std::vector<Control> controles;
 };
 

@@ -1,7 +1,9 @@
 #include "Formulario.h"
 
-#include <cassert>
+#include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace tildora::capa {
 
@@ -17,7 +19,21 @@ void Llamar(const Tabla& tabla, const Control& control, const Argumentos&... arg
 }  // namespace
 
 Formulario::Formulario(Programa& programa, DefinicionFormulario definicion)
-    : programa_(programa), definicion_(std::move(definicion)) {}
+    : programa_(programa), definicion_(std::move(definicion)) {
+  const std::vector<Control>& controles = definicion_.controles;
+  for (std::size_t fila = 0; fila < controles.size(); ++fila) {
+    const Control& c = controles[fila];
+    const std::string nombre = std::string(definicion_.nombre) + "." + std::string(c.nombre);
+    if (c.id != static_cast<int>(fila)) {
+      throw std::logic_error(nombre + ": its id is not its row in the table");
+    }
+    const bool enMarco =
+        c.contenedor >= 0 && c.contenedor < c.id && controles[c.contenedor].clase == Clase::Marco;
+    if (c.contenedor != kFormulario && !enMarco) {
+      throw std::logic_error(nombre + ": its container is not a frame above it");
+    }
+  }
+}
 
 Formulario::~Formulario() {
   if (!ventana_) return;
@@ -25,16 +41,28 @@ Formulario::~Formulario() {
   programa_.Olvidar(*this);
 }
 
+void Formulario::Comprobar(std::string_view nombre, Clase clase) const {
+  for (const Control& c : definicion_.controles) {
+    if (c.nombre == nombre && c.clase == clase) return;
+  }
+  throw std::logic_error(std::string(definicion_.nombre) + ": no control array " +
+                         std::string(nombre) + " of the class that raises this event");
+}
+
 void Formulario::AlClick(std::string_view nombre, Manejador manejador) {
+  Comprobar(nombre, Clase::Boton);
   click_[std::string(nombre)] = std::move(manejador);
 }
 void Formulario::AlRecibirFoco(std::string_view nombre, Manejador manejador) {
+  Comprobar(nombre, Clase::Cuadro);
   foco_[std::string(nombre)] = std::move(manejador);
 }
 void Formulario::AlBajarRaton(std::string_view nombre, ManejadorRaton manejador) {
+  Comprobar(nombre, Clase::Etiqueta);
   bajarRaton_[std::string(nombre)] = std::move(manejador);
 }
 void Formulario::AlSubirRaton(std::string_view nombre, ManejadorRaton manejador) {
+  Comprobar(nombre, Clase::Etiqueta);
   subirRaton_[std::string(nombre)] = std::move(manejador);
 }
 void Formulario::AlPulsarTecla(std::function<void(int)> manejador) {
@@ -66,26 +94,21 @@ void Formulario::Quitar() {
   ventana_.reset();
 }
 
-int Formulario::Buscar(std::string_view nombre, int indice) const {
-  for (std::size_t i = 0; i < definicion_.controles.size(); ++i) {
-    const Control& c = definicion_.controles[i];
-    if (c.nombre == nombre && c.indice == indice) return static_cast<int>(i);
-  }
-  assert(!"no such control");
-  return -1;
+std::string Formulario::Texto(int fila) const {
+  control(fila);  // a row that exists, loaded or not
+  return ventana_ ? ventana_->Texto(fila) : std::string();
 }
-
-std::string Formulario::Texto(std::string_view nombre, int indice) const {
-  return ventana_ ? ventana_->Texto(Buscar(nombre, indice)) : std::string();
+void Formulario::PonerTexto(int fila, std::string_view texto) {
+  control(fila);
+  if (ventana_) ventana_->PonerTexto(fila, texto);
 }
-void Formulario::PonerTexto(std::string_view nombre, int indice, std::string_view texto) {
-  if (ventana_) ventana_->PonerTexto(Buscar(nombre, indice), texto);
+void Formulario::Seleccionar(int fila, int inicio, int longitud) {
+  control(fila);
+  if (ventana_) ventana_->Seleccionar(fila, inicio, longitud);
 }
-void Formulario::Seleccionar(std::string_view nombre, int indice, int inicio, int longitud) {
-  if (ventana_) ventana_->Seleccionar(Buscar(nombre, indice), inicio, longitud);
-}
-void Formulario::PonerColorFrente(std::string_view nombre, int indice, Color color) {
-  if (ventana_) ventana_->PonerColorFrente(Buscar(nombre, indice), color);
+void Formulario::PonerColorFrente(int fila, Color color) {
+  control(fila);
+  if (ventana_) ventana_->PonerColorFrente(fila, color);
 }
 
 void Formulario::Click(int c) {

@@ -1,5 +1,8 @@
 // A form of the program: its table of controls and its event handlers, one per event for a
 // whole control array, each receiving the index. The form's window exists while it is loaded.
+// A row whose id is not its row or whose container is not a frame above it, or a handler for
+// an array the form lacks, is a fault of the program: it throws std::logic_error as the form
+// is built, in every build.
 #pragma once
 
 #include <functional>
@@ -38,21 +41,23 @@ class Formulario : private Eventos {
   // Closes the form after its query-unload; nothing happens when it is not loaded.
   void Descargar();
 
-  // Controls by name and index; on a form that is not loaded they read empty and do nothing.
-  std::string Texto(std::string_view nombre, int indice) const;
-  void PonerTexto(std::string_view nombre, int indice, std::string_view texto);
-  void Seleccionar(std::string_view nombre, int indice, int inicio, int longitud);
-  void PonerColorFrente(std::string_view nombre, int indice, Color color);
-
   Programa& programa() { return programa_; }
   Ventana* ventana() { return ventana_.get(); }  // owner of the form's dialogs
+
+ protected:
+  // Controls by row; on a form that is not loaded they read empty and do nothing.
+  std::string Texto(int fila) const;
+  void PonerTexto(int fila, std::string_view texto);
+  void Seleccionar(int fila, int inicio, int longitud);
+  void PonerColorFrente(int fila, Color color);
+  const Control& control(int fila) const { return definicion_.controles.at(fila); }
 
  private:
   friend class Programa;
   void Quitar();  // the window goes, no events
 
-  int Buscar(std::string_view nombre, int indice) const;
-  const Control& control(int posicion) const { return definicion_.controles.at(posicion); }
+  // The array exists and holds controls of the class that raises the event.
+  void Comprobar(std::string_view nombre, Clase clase) const;
 
   void Click(int control) override;
   void RecibirFoco(int control) override;
@@ -73,6 +78,22 @@ class Formulario : private Eventos {
   std::function<void(int)> tecla_;
   std::function<bool()> consultarDescarga_;
   std::function<void(const std::string&)> soltarFichero_;
+};
+
+// A form whose controls are named by the window's enumeration Id.
+template <typename Id>
+class FormularioDe final : public Formulario {
+ public:
+  using Formulario::Formulario;
+
+  std::string Texto(Id id) const { return Formulario::Texto(Fila(id)); }
+  void PonerTexto(Id id, std::string_view texto) { Formulario::PonerTexto(Fila(id), texto); }
+  void Seleccionar(Id id, int inicio, int longitud) {
+    Formulario::Seleccionar(Fila(id), inicio, longitud);
+  }
+  void PonerColorFrente(Id id, Color color) { Formulario::PonerColorFrente(Fila(id), color); }
+  // Its index in its control array, as the handlers receive it.
+  int Indice(Id id) const { return control(Fila(id)).indice; }
 };
 
 // Characters (not bytes) in a UTF-8 text.

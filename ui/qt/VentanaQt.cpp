@@ -4,8 +4,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <map>
-#include <string_view>
 
 #include "Apariencia.h"
 #include "ControlesQt.h"
@@ -16,14 +14,14 @@ VentanaQt::VentanaQt(const capa::DefinicionFormulario& definicion, capa::Eventos
     : forma_(new FormaQt(definicion, eventos)),
       centrar_(definicion.posicion == capa::Posicion::CentroPantalla) {
   const double ppp = PuntosPorPulgada();
-  std::map<std::string_view, QWidget*> marcos;
   QWidget* anterior = nullptr;
   for (const capa::Control& control : definicion.controles) {
-    QWidget& contenedor = control.contenedor.empty() ? *forma_ : *marcos.at(control.contenedor);
+    // A frame comes before what it holds.
+    QWidget& contenedor =
+        control.contenedor == capa::kFormulario ? *forma_ : *controles_.at(control.contenedor);
     QWidget* widget =
         CrearControl(control, static_cast<int>(controles_.size()), contenedor, *forma_, ppp);
     controles_.push_back(widget);
-    if (control.clase == capa::Clase::Marco) marcos[control.nombre] = widget;
     if (widget->focusPolicy() & Qt::TabFocus) {
       // The table's order is the tab order; the first stop has the focus when the form opens.
       if (anterior) {

@@ -2,11 +2,11 @@
 // opens the author's homepage.
 #pragma once
 
-#include "Formulario.h"
+#include "ControlesForm1.h"
 #include "Lanzador.h"
 
 namespace tildora::ventanas {
 
-void ConectarEnlace(capa::Formulario& form1, capa::Lanzador& lanzador);
+void ConectarEnlace(FormularioForm1& forma, capa::Lanzador& lanzador);
 
 }  // namespace tildora::ventanas

@@ -11,8 +11,8 @@ using namespace capa;
 
 constexpr int kLargoBuffer = 255;  // 254 characters and the terminating NUL
 
-void Examinar(Formulario& form1) {
-  Plataforma& plataforma = form1.programa().plataforma();
+void Examinar(FormularioForm1& forma) {
+  Plataforma& plataforma = forma.programa().plataforma();
   const DialogoAbrir dialogo{
       {{"Página Web (*.htm, *.html)", "*.htm; *.html"}, {"Todos los archivos", "*.*"}},
       plataforma.DirectorioActual(),
@@ -20,16 +20,16 @@ void Examinar(Formulario& form1) {
       kOcultarSoloLectura,
       kLargoBuffer,
   };
-  std::optional<std::string> ruta = plataforma.AbrirFichero(form1.ventana(), dialogo);
+  std::optional<std::string> ruta = plataforma.AbrirFichero(forma.ventana(), dialogo);
   if (!ruta) return;
   ruta->erase(0, ruta->find_first_not_of(' '));
-  form1.PonerTexto("Cuadro", 0, *ruta);
+  forma.PonerTexto(form1::kOrigen, *ruta);
 }
 
 }  // namespace
 
-void ConectarExaminar(Formulario& form1) {
-  form1.AlClick("Examinar", [&form1](int) { Examinar(form1); });
+void ConectarExaminar(FormularioForm1& forma) {
+  forma.AlClick("Examinar", [&forma](int) { Examinar(forma); });
 }
 
 }  // namespace tildora::ventanas

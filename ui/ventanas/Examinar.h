@@ -1,10 +1,10 @@
 // The source file browser: Examinar(0) picks the file to convert into Cuadro(0).
 #pragma once
 
-#include "Formulario.h"
+#include "ControlesForm1.h"
 
 namespace tildora::ventanas {
 
-void ConectarExaminar(capa::Formulario& form1);
+void ConectarExaminar(FormularioForm1& forma);
 
 }  // namespace tildora::ventanas

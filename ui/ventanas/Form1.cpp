@@ -14,51 +14,76 @@ namespace tildora::ventanas {
 namespace {
 
 using namespace capa;
-
-constexpr int kSalir = 1;
+using namespace form1;
 
 DefinicionFormulario Definicion() {
-  constexpr Color D = kColorPorDefecto;
-  constexpr unsigned T = kTransparente;
-  // clang-format off
-  const auto lista = [](int indice, Twips izquierda) {
-    return Control{"Criterio", Clase::Cuadro, "Lista", indice, TextoLista(indice),
-                   izquierda, 600, 1095, 2295, {}, D, kColorMenu, kMultilinea};
+  const auto lista = [](Id id, int indice, Twips izquierda) {
+    return Cuadro(id, "Lista", indice)
+        .En(kCriterio)
+        .Texto(TextoLista(indice))
+        .Lugar(izquierda, 600, 1095, 2295)
+        .Fondo(kColorMenu)
+        .Opciones(kMultilinea);
   };
-  return {"Form1", "Tildora 1.0, por Quelmar", 6195, 3510, Posicion::Gestor,
-          /*barraTareas=*/true, /*vistaPreviaTeclas=*/false, /*aceptaFicheros=*/true, {
-    {"", Clase::Marco, "Ficheros", kSinIndice, "Fichero", 120, 240, 1695, 1695},
-    {"Ficheros", Clase::Etiqueta, "Texto", 0, "Origen:", 120, 240, 975, 255, {}, D, D, T},
-    {"Ficheros", Clase::Boton, "Examinar", 0, "Examinar", 720, 240, 855, 255},
-    {"Ficheros", Clase::Cuadro, "Cuadro", 0, "", 120, 600, 1455, 285},
-    {"Ficheros", Clase::Boton, "GUARDAR", kSinIndice, "GUARDAR", 120, 1080, 1455, 435,
-     {"Comic Sans MS", 12}},
-    {"", Clase::Marco, "Botones", kSinIndice, "", 120, 1920, 1695, 1335},
-    {"Botones", Clase::Boton, "Boton", 0, "Ayuda", 240, 240, 1215, 375},
-    {"Botones", Clase::Boton, "Boton", 1, "Salir", 240, 720, 1215, 375},
-    {"", Clase::Marco, "Criterio", kSinIndice, "Criterio", 1920, 240, 4095, 3015},
-    {"Criterio", Clase::Etiqueta, "Texto", 2, "Caracteres que se cambiarán:", 120, 240, 2535, 255,
-     {}, D, D, T},
-    lista(0, 120),
-    lista(1, 1440),
-    lista(2, 2760),
-    {"", Clase::Etiqueta, "Texto", 3, "Quelmar", 120, 3240, 1695, 255, {}, D, D, T},
-    {"", Clase::Etiqueta, "Texto", 4, std::string(kPaginaInicio), 3120, 3240, 2895, 255,
-     {"Comic Sans MS", 9.75, /*subrayada=*/true}, 0x00FF0000, D, T | kCursorMano},
-  }};
-  // clang-format on
+  DefinicionFormulario forma;
+  forma.nombre = "Form1";
+  forma.titulo = "Tildora 1.0, por Quelmar";
+  forma.ancho = 6195;
+  forma.alto = 3510;
+  forma.posicion = Posicion::Gestor;
+  forma.barraTareas = true;
+  forma.aceptaFicheros = true;
+  forma.controles = {
+      Marco(kFicheros, "Ficheros").Texto("Fichero").Lugar(120, 240, 1695, 1695),
+      Etiqueta(kEtiquetaOrigen, "Texto", 0)
+          .En(kFicheros)
+          .Texto("Origen:")
+          .Lugar(120, 240, 975, 255)
+          .Opciones(kTransparente),
+      Boton(kExaminar, "Examinar", 0).En(kFicheros).Texto("Examinar").Lugar(720, 240, 855, 255),
+      Cuadro(kOrigen, "Cuadro", 0).En(kFicheros).Lugar(120, 600, 1455, 285),
+      Boton(kGuardar, "GUARDAR")
+          .En(kFicheros)
+          .Texto("GUARDAR")
+          .Lugar(120, 1080, 1455, 435)
+          .Letra({"Comic Sans MS", 12}),
+      Marco(kBotones, "Botones").Lugar(120, 1920, 1695, 1335),
+      Boton(kAyuda, "Boton", 0).En(kBotones).Texto("Ayuda").Lugar(240, 240, 1215, 375),
+      Boton(kSalir, "Boton", 1).En(kBotones).Texto("Salir").Lugar(240, 720, 1215, 375),
+      Marco(kCriterio, "Criterio").Texto("Criterio").Lugar(1920, 240, 4095, 3015),
+      Etiqueta(kEtiquetaCriterio, "Texto", 2)
+          .En(kCriterio)
+          .Texto("Caracteres que se cambiarán:")
+          .Lugar(120, 240, 2535, 255)
+          .Opciones(kTransparente),
+      lista(kLista0, 0, 120),
+      lista(kLista1, 1, 1440),
+      lista(kLista2, 2, 2760),
+      Etiqueta(kAutor, "Texto", 3)
+          .Texto("Quelmar")
+          .Lugar(120, 3240, 1695, 255)
+          .Opciones(kTransparente),
+      Etiqueta(kEnlace, "Texto", 4)
+          .Texto(std::string(kPaginaInicio))
+          .Lugar(3120, 3240, 2895, 255)
+          .Letra({"Comic Sans MS", 9.75, /*subrayada=*/true})
+          .Frente(0x00FF0000)
+          .Opciones(kTransparente | kCursorMano),
+  };
+  return forma;
 }
 
 }  // namespace
 
 Form1::Form1(Programa& programa, Lanzador& lanzador)
     : programa_(programa), formulario_(programa, Definicion()), ayuda_(programa) {
-  formulario_.AlRecibirFoco("Cuadro", [this](int indice) {
-    formulario_.Seleccionar("Cuadro", indice, 0, Longitud(formulario_.Texto("Cuadro", indice)));
+  // One box in the array: the source's.
+  formulario_.AlRecibirFoco("Cuadro", [this](int) {
+    formulario_.Seleccionar(kOrigen, 0, Longitud(formulario_.Texto(kOrigen)));
   });
   formulario_.AlClick("GUARDAR", [this](int) { Guardar(); });
   formulario_.AlClick("Boton", [this](int indice) {
-    if (indice == kSalir) {
+    if (indice == formulario_.Indice(kSalir)) {
       programa_.Terminar();
     } else {
       ayuda_.Mostrar();
@@ -69,14 +94,14 @@ Form1::Form1(Programa& programa, Lanzador& lanzador)
     return false;
   });
   formulario_.AlSoltarFichero(
-      [this](const std::string& ruta) { formulario_.PonerTexto("Cuadro", 0, ruta); });
+      [this](const std::string& ruta) { formulario_.PonerTexto(kOrigen, ruta); });
   ConectarExaminar(formulario_);
   ConectarEnlace(formulario_, lanzador);
 }
 
 void Form1::Guardar() {
   CuadroMensajeFormulario cuadro(formulario_);
-  const std::string texto = formulario_.Texto("Cuadro", 0);
+  const std::string texto = formulario_.Texto(kOrigen);
   tildora::Guardar(programa_.plataforma().RutaSistema(texto), cuadro);
 }
 

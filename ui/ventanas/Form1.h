@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Ayuda.h"
-#include "Formulario.h"
+#include "ControlesForm1.h"
 #include "Lanzador.h"
 
 namespace tildora::ventanas {
@@ -12,14 +12,14 @@ class Form1 {
   Form1(capa::Programa& programa, capa::Lanzador& lanzador);
 
   void Mostrar() { formulario_.Mostrar(); }
-  capa::Formulario& formulario() { return formulario_; }
+  FormularioForm1& formulario() { return formulario_; }
   Ayuda& ayuda() { return ayuda_; }
 
  private:
   void Guardar();
 
   capa::Programa& programa_;
-  capa::Formulario formulario_;
+  FormularioForm1 formulario_;
   Ayuda ayuda_;
 };
 

@@ -4,7 +4,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include <map>
+#include <vector>
 
 #include "AparienciaWin32.h"
 #include "PlataformaWin32.h"
@@ -90,13 +90,12 @@ VentanaWin32::VentanaWin32(PlataformaWin32& plataforma,
   ::SendMessageW(forma_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(plataforma.icono(false)));
 
   // Positions inside a frame run from the frame's corner; every control is a child of the form.
-  std::map<std::string_view, POINT> origenes;
+  std::vector<POINT> origenes;  // of each row, in twips from the form's corner
   for (const capa::Control& control : definicion.controles) {
-    const POINT origen = control.contenedor.empty() ? POINT{0, 0} : origenes.at(control.contenedor);
+    const POINT origen =
+        control.contenedor == capa::kFormulario ? POINT{0, 0} : origenes.at(control.contenedor);
     CrearControl(control, origen);
-    if (control.clase == capa::Clase::Marco) {
-      origenes[control.nombre] = {origen.x + control.izquierda, origen.y + control.arriba};
-    }
+    origenes.push_back({origen.x + control.izquierda, origen.y + control.arriba});
   }
   if (definicion.aceptaFicheros) ::DragAcceptFiles(forma_, TRUE);
   plataforma_.Registrar(*this);
