@@ -53,14 +53,13 @@ void Error(std::string_view fichero, std::string_view mensaje) {
   std::cerr << fichero << ": " << tildora::ParaConsola(mensaje) << '\n';
 }
 
-// Answers Yes to the confirmation and prints failures under the file's name.
+// The conversion's failures, under the file's name.
 class CuadroConsola final : public tildora::CuadroMensaje {
  public:
   explicit CuadroConsola(std::string_view fichero) : fichero_(fichero) {}
-  int Mostrar(std::string_view texto, int estilo, std::string_view) override {
-    if (estilo == tildora::kEstiloPregunta) return tildora::kRespuestaSi;
+  tildora::Respuesta Mostrar(std::string_view texto, tildora::Estilo, std::string_view) override {
     Error(fichero_, texto);
-    return 0;
+    return tildora::Respuesta::Aceptar;
   }
 
  private:

@@ -58,14 +58,11 @@ std::optional<std::string> ConvertirEnSitio(const std::string& ruta,
 ResultadoGuardar Guardar(const std::string& ruta, CuadroMensaje& cuadro,
                          std::optional<Codificacion> codificacion, Turno turno) {
   if (ruta.empty()) {
-    cuadro.Mostrar(kMensajeRutaVacia, kEstiloError, kTituloError);
+    cuadro.Mostrar(kMensajeRutaVacia, Estilo::Error, kTituloError);
     return ResultadoGuardar::Fallido;
   }
-  if (cuadro.Mostrar(kMensajeConfirmar, kEstiloPregunta, {}) != kRespuestaSi) {
-    return ResultadoGuardar::Cancelado;
-  }
   if (const auto mensaje = ConvertirEnSitio(ruta, codificacion, turno)) {
-    cuadro.Mostrar(*mensaje, kEstiloError, {});
+    cuadro.Mostrar(*mensaje, Estilo::Error, {});
     return ResultadoGuardar::Fallido;
   }
   return ResultadoGuardar::Convertido;

@@ -9,7 +9,7 @@
 
 namespace tildora {
 
-enum class ResultadoGuardar { Convertido, Cancelado, Fallido };
+enum class ResultadoGuardar { Convertido, Fallido };
 
 // How long a conversion waits while another one holds the scratch file.
 enum class Turno {
@@ -17,10 +17,10 @@ enum class Turno {
   Esperar,  // as long as the other runs (the command-line tool)
 };
 
-// Asks for confirmation through the box, converts through the scratch file and replaces the
-// source. Every failure is shown in the box and leaves the source as it was. With no encoding
-// given it is detected from the file. A file that the conversion leaves as it is stays
-// untouched.
+// Converts through the scratch file and replaces the source, without asking: a window asks
+// for confirmation first. An empty path and every failure are shown in the box, in the error
+// style, and leave the source as it was. With no encoding given it is detected from the file.
+// A file that the conversion leaves as it is stays untouched.
 ResultadoGuardar Guardar(const std::string& ruta, CuadroMensaje& cuadro,
                          std::optional<Codificacion> codificacion = std::nullopt,
                          Turno turno = Turno::Breve);

@@ -6,15 +6,11 @@
 
 namespace tildora {
 
-// Message box styles and answers, as the window toolkit numbers them.
-inline constexpr int kEstiloError = 16;     // stop icon, OK
-inline constexpr int kEstiloPregunta = 36;  // question icon, Yes and No
-inline constexpr int kRespuestaSi = 6;
-
 inline constexpr std::string_view kTituloError = "Error";
 inline constexpr std::string_view kMensajeRutaVacia =
     "Introduce en 'Origen' el fichero que quieras convertir.";
-// A lone CR, no LF: the line break the box has always shown.
+// Asked by the window before it converts. A lone CR, no LF: the line break the box has always
+// shown.
 inline constexpr std::string_view kMensajeConfirmar = "Se sobreescribirá el fichero.\r¿Continuar?";
 inline constexpr std::string_view kMensajeOrigen =
     "No se puede abrir el fichero de origen. Comprueba la ruta.";

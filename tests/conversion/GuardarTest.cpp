@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -31,7 +30,7 @@ using prueba::Listar;
 
 struct Mensaje {
   std::string texto;
-  int estilo;
+  Estilo estilo;
   std::string titulo;
   bool operator==(const Mensaje& o) const {
     return texto == o.texto && estilo == o.estilo && titulo == o.titulo;
@@ -39,26 +38,22 @@ struct Mensaje {
 };
 
 std::ostream& operator<<(std::ostream& os, const Mensaje& m) {
-  return os << '{' << m.texto << ", " << m.estilo << ", " << m.titulo << '}';
+  return os << '{' << m.texto << ", " << (m.estilo == Estilo::Error ? "error" : "pregunta") << ", "
+            << m.titulo << '}';
 }
 
-// Records every box and answers the confirmation as told.
+// Records every box; a question, which the command never asks, is answered No.
 class CuadroGrabador final : public CuadroMensaje {
  public:
-  int Mostrar(std::string_view texto, int estilo, std::string_view titulo) override {
+  Respuesta Mostrar(std::string_view texto, Estilo estilo, std::string_view titulo) override {
     mostrados.push_back({std::string(texto), estilo, std::string(titulo)});
-    if (estilo == kEstiloPregunta && alConfirmar) alConfirmar();
-    return estilo == kEstiloPregunta ? respuesta : 1;
+    return estilo == Estilo::Pregunta ? Respuesta::No : Respuesta::Aceptar;
   }
   std::vector<Mensaje> mostrados;
-  int respuesta = kRespuestaSi;
-  std::function<void()> alConfirmar;
 };
 
-const Mensaje kConfirmacion{"Se sobreescribirá el fichero.\r¿Continuar?", 36, ""};
-
 Mensaje Error(std::string_view texto) {
-  return {std::string(texto), 16, ""};
+  return {std::string(texto), Estilo::Error, ""};
 }
 
 const std::string kPagina = Latin1("<html title=\"é\">\r\nCanción de España\r\n</html>\r\n");
@@ -95,7 +90,8 @@ class GuardarTest : public testing::Test {
 
 TEST_F(GuardarTest, RutaVacia) {
   EXPECT_EQ(Guardar("", cuadro), ResultadoGuardar::Fallido);
-  const Mensaje rutaVacia{"Introduce en 'Origen' el fichero que quieras convertir.", 16, "Error"};
+  const Mensaje rutaVacia{"Introduce en 'Origen' el fichero que quieras convertir.", Estilo::Error,
+                          "Error"};
   EXPECT_EQ(cuadro.mostrados, std::vector<Mensaje>{rutaVacia});
   EXPECT_FALSE(Existe(dir.Unidad()));
 }
@@ -104,24 +100,12 @@ TEST_F(GuardarTest, RutaDeEspaciosNoEsVacia) {
   EXPECT_EQ(Guardar("   ", cuadro), ResultadoGuardar::Fallido);
   EXPECT_EQ(
       cuadro.mostrados,
-      (std::vector<Mensaje>{kConfirmacion,
-                            Error("No se puede abrir el fichero de origen. Comprueba la ruta.")}));
+      std::vector<Mensaje>{Error("No se puede abrir el fichero de origen. Comprueba la ruta.")});
 }
 
-TEST_F(GuardarTest, RespuestaNoNoTocaNada) {
-  const std::string ruta = Fuente(kPagina);
-  fs::create_directories(fs::path(Temporal()).parent_path());
-  prueba::Escribir(Temporal(), "viejo");
-  cuadro.respuesta = 7;
-  EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Cancelado);
-  EXPECT_EQ(cuadro.mostrados, std::vector<Mensaje>{kConfirmacion});
-  EXPECT_EQ(Leer(ruta), kPagina);
-  EXPECT_EQ(Leer(Temporal()), "viejo");
-}
-
-TEST_F(GuardarTest, OrigenQueNoExisteDespuesDeConfirmar) {
+TEST_F(GuardarTest, OrigenQueNoExiste) {
   EXPECT_EQ(Guardar(dir / "no-existe.html", cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeOrigen)}));
+  EXPECT_EQ(cuadro.mostrados, std::vector<Mensaje>{Error(kMensajeOrigen)});
   EXPECT_FALSE(Existe(dir.Unidad() + "/WINDOWS")) << "nothing is touched, the scratch included";
 }
 
@@ -136,14 +120,14 @@ TEST_F(GuardarTest, DirectorioOFifoComoOrigen) {
   for (const std::string& nombre : {std::string("carpeta"), especial}) {
     CuadroGrabador otro;
     EXPECT_EQ(Guardar(dir / nombre, otro), ResultadoGuardar::Fallido) << nombre;
-    EXPECT_EQ(otro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeOrigen)}));
+    EXPECT_EQ(otro.mostrados, std::vector<Mensaje>{Error(kMensajeOrigen)});
   }
 }
 
 TEST_F(GuardarTest, ConvierteYNoDejaNada) {
   const std::string ruta = Fuente(kPagina);
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido);
-  EXPECT_EQ(cuadro.mostrados, std::vector<Mensaje>{kConfirmacion});
+  EXPECT_EQ(cuadro.mostrados, std::vector<Mensaje>{});
   EXPECT_EQ(Leer(ruta), kConvertida);
   EXPECT_FALSE(Existe(Temporal()));
   ExpectUnidadLimpia();  // the scratch directories it made are gone again
@@ -207,7 +191,7 @@ TEST_F(GuardarTest, TemporalImposibleDeCrear) {
   fs::create_directories(dir.Unidad());
   prueba::Escribir(dir.Unidad() + "/WINDOWS", "un fichero, no un directorio");
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeDestino)}));
+  EXPECT_EQ(cuadro.mostrados, std::vector<Mensaje>{Error(kMensajeDestino)});
   EXPECT_EQ(Leer(ruta), kPagina);
   EXPECT_EQ(Leer(dir.Unidad() + "/WINDOWS"), "un fichero, no un directorio");
 #endif
@@ -217,7 +201,7 @@ TEST_F(GuardarTest, OrigenDeSoloLecturaNoSeCambiaNiSiendoRoot) {
   const std::string ruta = Fuente(kPagina);
   fs::permissions(ruta, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeReemplazo)}));
+  EXPECT_EQ(cuadro.mostrados, std::vector<Mensaje>{Error(kMensajeReemplazo)});
   EXPECT_EQ(Leer(ruta), kPagina);
   EXPECT_EQ(Listar(dir.Ruta()), kEstado + "pagina.html");
   ExpectUnidadLimpia();
@@ -265,7 +249,7 @@ TEST_F(GuardarTest, NivelDesbordadoNoReemplaza) {
   const std::string contenido = std::string(32768, '<') + Latin1("á");
   const std::string ruta = Fuente(contenido);
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeConversion)}));
+  EXPECT_EQ(cuadro.mostrados, std::vector<Mensaje>{Error(kMensajeConversion)});
   EXPECT_EQ(Leer(ruta), contenido);
   ExpectUnidadLimpia();
 }
@@ -336,7 +320,7 @@ TEST_F(GuardarTest, DiscoLleno) {
   const std::string ruta = punto + "/pagina.html";
   prueba::Escribir(ruta, contenido);
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeConversion)}));
+  EXPECT_EQ(cuadro.mostrados, std::vector<Mensaje>{Error(kMensajeConversion)});
   EXPECT_EQ(Leer(ruta), contenido);
   EXPECT_EQ(Listar(punto), "pagina.html tildora");
   EXPECT_EQ(Listar(punto + "/tildora"), "tildora.lock");
@@ -365,7 +349,7 @@ TEST_F(GuardarTest, LaVentanaNoEsperaMasDeUnosSegundos) {
   ASSERT_FALSE(otra.Preparar());
   ASSERT_TRUE(otra.TomarTurno(1));
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.mostrados, (std::vector<Mensaje>{kConfirmacion, Error(kMensajeTurno)}));
+  EXPECT_EQ(cuadro.mostrados, std::vector<Mensaje>{Error(kMensajeTurno)});
   EXPECT_EQ(Leer(ruta), kPagina);
 }
 

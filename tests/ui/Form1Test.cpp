@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -272,14 +273,19 @@ class Form1Test : public QObject {
   void confirmacion_data() {
     QTest::addColumn<QString>("respuesta");
     QTest::addColumn<QByteArray>("despues");
-    QTest::newRow("no") << "No" << QByteArray("<p title=\"\xE1\">\xE1rbol</p>");
-    QTest::newRow("si") << "Sí" << QByteArray("<p title=\"\xE1\">&aacute;rbol</p>\r\n");
+    QTest::addColumn<bool>("quedaTemporal");  // the scratch file of a killed run
+    QTest::newRow("no") << "No" << QByteArray("<p title=\"\xE1\">\xE1rbol</p>") << true;
+    QTest::newRow("si") << "Sí" << QByteArray("<p title=\"\xE1\">&aacute;rbol</p>\r\n") << false;
   }
   void confirmacion() {
     QFETCH(QString, respuesta);
     QFETCH(QByteArray, despues);
+    QFETCH(bool, quedaTemporal);
     const std::string ruta = *directorio_ / "página.html";
     Escribir(ruta, "<p title=\"\xE1\">\xE1rbol</p>");
+    const std::string temporal = directorio_->Unidad() + "/WINDOWS/TEMP/temp.web";
+    std::filesystem::create_directories(directorio_->Unidad() + "/WINDOWS/TEMP");
+    Escribir(temporal, "viejo");
     cuadro()->setText(QString::fromStdString(ruta));
     const std::vector<Caja> cajas = Guardar({respuesta});
     QCOMPARE(cajas.size(), 1u);
@@ -290,6 +296,8 @@ class Form1Test : public QObject {
     botones.sort();
     QCOMPARE(botones, (QStringList{"No", "Sí"}));
     QCOMPARE(QByteArray::fromStdString(Leer(ruta)), despues);
+    QCOMPARE(Existe(temporal), quedaTemporal);
+    if (quedaTemporal) QCOMPARE(Leer(temporal), std::string("viejo"));
   }
 
   void rutaTalCual() {

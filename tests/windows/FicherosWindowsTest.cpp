@@ -25,13 +25,12 @@ using prueba::Listar;
 const std::string kPagina = Latin1("<p title=\"ñ\">Canción</p>\r\n");
 const std::string kConvertida = Latin1("<p title=\"ñ\">") + "Canci&oacute;n</p>\r\n";
 
-// Answers Yes and keeps the texts of the failures.
-class CuadroSi final : public CuadroMensaje {
+// Keeps the texts of the failures.
+class CuadroErrores final : public CuadroMensaje {
  public:
-  int Mostrar(std::string_view texto, int estilo, std::string_view) override {
-    if (estilo == kEstiloPregunta) return kRespuestaSi;
+  Respuesta Mostrar(std::string_view texto, Estilo, std::string_view) override {
     errores.emplace_back(texto);
-    return IDOK;
+    return Respuesta::Aceptar;
   }
   std::vector<std::string> errores;
 };
@@ -62,7 +61,7 @@ TEST(FicherosWindows, SoloLecturaNoSeCambia) {
   const std::string ruta = dir / "pagina.html";
   prueba::Escribir(ruta, kPagina);
   ASSERT_TRUE(::SetFileAttributesA(ruta.c_str(), FILE_ATTRIBUTE_READONLY));
-  CuadroSi cuadro;
+  CuadroErrores cuadro;
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
   EXPECT_EQ(cuadro.errores, std::vector<std::string>{std::string(kMensajeReemplazo)});
   EXPECT_EQ(Leer(ruta), kPagina);
@@ -84,7 +83,7 @@ TEST(FicherosWindows, ConservaLosAtributos) {
       const std::string ruta = carpeta + "\\pagina.html";
       prueba::Escribir(ruta, kPagina);
       ASSERT_TRUE(::SetFileAttributesA(ruta.c_str(), atributos));
-      CuadroSi cuadro;
+      CuadroErrores cuadro;
       EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido) << carpeta;
       EXPECT_EQ(Leer(ruta), kConvertida) << carpeta;
       // Changed, so due for backup.
@@ -126,7 +125,7 @@ TEST(FicherosWindows, OtraUnidad) {
   const std::string ruta = *carpeta + "\\pagina.html";
   prueba::Escribir(ruta, kPagina);
   prueba::Escribir(*carpeta + "\\.pagina.html.tildora~", "copia de una ejecución interrumpida");
-  CuadroSi cuadro;
+  CuadroErrores cuadro;
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido);
   EXPECT_EQ(cuadro.errores, std::vector<std::string>{});
   EXPECT_EQ(Leer(ruta), kConvertida);
@@ -143,7 +142,7 @@ TEST(FicherosWindows, UnidadLlena) {
   while (contenido.size() < 100 * 1024) contenido += Latin1("áéíóú ñ ");  // grows eightfold
   const std::string ruta = *carpeta + "\\pagina.html";
   prueba::Escribir(ruta, contenido);
-  CuadroSi cuadro;
+  CuadroErrores cuadro;
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
   EXPECT_EQ(cuadro.errores, std::vector<std::string>{std::string(kMensajeReemplazo)});
   EXPECT_EQ(Leer(ruta), contenido);
@@ -159,7 +158,7 @@ TEST(FicherosWindows, TemporalImposibleDeCrear) {
   const std::string ruta = dir / "pagina.html";
   prueba::Escribir(ruta, kPagina);
   ASSERT_TRUE(::CreateDirectoryA(Temporal().c_str(), nullptr));
-  CuadroSi cuadro;
+  CuadroErrores cuadro;
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
   EXPECT_EQ(cuadro.errores, std::vector<std::string>{std::string(kMensajeDestino)});
   EXPECT_EQ(Leer(ruta), kPagina);

@@ -12,7 +12,7 @@ class CuadroMensajeFormulario final : public CuadroMensaje {
  public:
   explicit CuadroMensajeFormulario(Formulario& propietario) : propietario_(propietario) {}
 
-  int Mostrar(std::string_view texto, int estilo, std::string_view titulo) override {
+  Respuesta Mostrar(std::string_view texto, Estilo estilo, std::string_view titulo) override {
     Programa& programa = propietario_.programa();
     return programa.plataforma().MostrarMensaje(propietario_.ventana(), texto, estilo,
                                                 titulo.empty() ? programa.titulo() : titulo);

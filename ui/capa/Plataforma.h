@@ -7,14 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "CuadroMensaje.h"
 #include "Definiciones.h"
 #include "Ventana.h"
 
 namespace tildora::capa {
-
-// Message box styles: buttons in the low four bits, icon in the next four.
-enum : int { kBotonesSiNo = 4, kIconoError = 16, kIconoPregunta = 32 };  // else OK alone
-enum : int { kPulsadoAceptar = 1, kPulsadoSi = 6, kPulsadoNo = 7 };      // the answers
 
 // The open-file dialog's settings, as the Windows common dialog takes them.
 struct Filtro {
@@ -40,8 +37,8 @@ class Plataforma {
                                                 Eventos& eventos) = 0;
 
   // Modal, owned by the given window (or none). Returns the button pressed.
-  virtual int MostrarMensaje(Ventana* propietario, std::string_view texto, int estilo,
-                             std::string_view titulo) = 0;
+  virtual Respuesta MostrarMensaje(Ventana* propietario, std::string_view texto, Estilo estilo,
+                                   std::string_view titulo) = 0;
 
   // Modal, owned by the given window. The full path chosen (UTF-8), or nothing on cancel,
   // on error, or when the path does not fit. A choice makes the chosen file's folder the

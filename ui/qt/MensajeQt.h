@@ -1,12 +1,14 @@
-// Message boxes in Qt, styled and answered as Windows numbers them.
+// Message boxes in Qt, with the icons and Spanish buttons of the Windows ones.
 #pragma once
 
 #include <QWidget>
 #include <string_view>
 
+#include "CuadroMensaje.h"
+
 namespace tildora::qt {
 
-int MostrarMensaje(QWidget* propietario, std::string_view texto, int estilo,
-                   std::string_view titulo);
+Respuesta MostrarMensaje(QWidget* propietario, std::string_view texto, Estilo estilo,
+                         std::string_view titulo);
 
 }  // namespace tildora::qt

@@ -8,6 +8,7 @@
 #include "Examinar.h"
 #include "Guardar.h"
 #include "ListasCriterio.h"
+#include "Mensajes.h"
 
 namespace tildora::ventanas {
 
@@ -102,6 +103,10 @@ Form1::Form1(Programa& programa, Lanzador& lanzador)
 void Form1::Guardar() {
   CuadroMensajeFormulario cuadro(formulario_);
   const std::string texto = formulario_.Texto(kOrigen);
+  // An empty path is the command's to report, before any question.
+  if (!texto.empty() && cuadro.Mostrar(kMensajeConfirmar, Estilo::Pregunta, {}) != Respuesta::Si) {
+    return;
+  }
   tildora::Guardar(programa_.plataforma().RutaSistema(texto), cuadro);
 }
 

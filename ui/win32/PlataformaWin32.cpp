@@ -21,6 +21,16 @@ HICON Icono(HINSTANCE instancia, int lado) {
                                          lado, lado, LR_DEFAULTCOLOR));
 }
 
+UINT EstiloWin32(Estilo estilo) {
+  switch (estilo) {
+    case Estilo::Error:
+      return MB_ICONERROR | MB_OK;  // 16
+    case Estilo::Pregunta:
+      return MB_ICONQUESTION | MB_YESNO;  // 36
+  }
+  return MB_OK;
+}
+
 }  // namespace
 
 PlataformaWin32::PlataformaWin32(HINSTANCE instancia, ElegirFichero elegir)
@@ -48,11 +58,19 @@ std::unique_ptr<capa::Ventana> PlataformaWin32::CrearVentana(
   return std::make_unique<VentanaWin32>(*this, definicion, eventos);
 }
 
-int PlataformaWin32::MostrarMensaje(capa::Ventana* propietario, std::string_view texto, int estilo,
-                                    std::string_view titulo) {
+Respuesta PlataformaWin32::MostrarMensaje(capa::Ventana* propietario, std::string_view texto,
+                                          Estilo estilo, std::string_view titulo) {
   const HWND dueno = propietario ? static_cast<VentanaWin32*>(propietario)->hwnd() : nullptr;
-  return ::MessageBoxExA(dueno, Ansi(texto).c_str(), Ansi(titulo).c_str(),
-                         static_cast<UINT>(estilo), kEspanol);
+  const int pulsado = ::MessageBoxExA(dueno, Ansi(texto).c_str(), Ansi(titulo).c_str(),
+                                      EstiloWin32(estilo), kEspanol);
+  switch (pulsado) {
+    case IDYES:
+      return Respuesta::Si;
+    case IDNO:
+      return Respuesta::No;
+    default:
+      return Respuesta::Aceptar;
+  }
 }
 
 std::optional<std::string> PlataformaWin32::AbrirFichero(capa::Ventana* propietario,
