@@ -1,13 +1,13 @@
 // tildora-cli as scripts use it: a real process on real files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -37,9 +37,10 @@ struct Salida {
 pid_t Lanzar(const DirectorioTemporal& dir, const std::vector<std::string>& args,
              const std::string& sufijo = "", const std::vector<std::string>& antes = {}) {
   std::vector<std::string> todos = antes;
-  todos.push_back(TILDORA_CLI);
+  todos.emplace_back(TILDORA_CLI);
   todos.insert(todos.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(todos.size() + 1);
   for (auto& a : todos) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t acciones;
@@ -186,10 +187,13 @@ TEST(Cli, LosFallosNoParanLosDemas) {
     if (*modo) args.insert(args.begin(), modo);
     const Salida s = Ejecutar(dir, args);
     EXPECT_EQ(s.estado, 1) << modo;
-    std::string esperado =
-        ficheros[0] + ": " + kOrigen + "\n" + ficheros[1] + ": " + kOrigen + "\n";
+    std::string esperado;
+    for (const std::string& fichero : {ficheros[0], ficheros[1]}) {
+      esperado.append(fichero).append(": ").append(kOrigen).append("\n");
+    }
     if (*modo == '\0') {
-      esperado += ficheros[2] + ": " + kReemplazo + "\n" + ": " + kRutaVacia + "\n";
+      esperado.append(ficheros[2]).append(": ").append(kReemplazo).append("\n");
+      esperado.append(": ").append(kRutaVacia).append("\n");
     } else {
       esperado += ": " + kOrigen + "\n";
     }

@@ -70,7 +70,7 @@ const std::string kConvertida =
 class GuardarTest : public testing::Test {
  protected:
   std::string Fuente(std::string_view contenido, const std::string& nombre = "pagina.html") {
-    const std::string ruta = dir / nombre;
+    std::string ruta = dir / nombre;
     prueba::Escribir(ruta, contenido);
     return ruta;
   }

@@ -34,8 +34,9 @@ class Form1Test : public QObject {
   std::vector<Caja> Guardar(const QStringList& respuestas) {
     std::vector<Caja> cajas;
     std::vector<Modales::Accion> acciones;
+    acciones.reserve(respuestas.size());
     for (const QString& respuesta : respuestas) {
-      acciones.push_back([&cajas, respuesta](QWidget& caja) {
+      acciones.emplace_back([&cajas, respuesta](QWidget& caja) {
         cajas.push_back(Leer(caja));
         Pulsar(caja, respuesta);
       });

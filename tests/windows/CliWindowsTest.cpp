@@ -128,7 +128,7 @@ std::string Convertida(const DirectorioTemporal& dir, const std::string& pagina)
   prueba::Escribir(dir / "esperada.html", pagina);
   Proceso proceso(dir.Ruta(), {dir / "esperada.html"});
   EXPECT_EQ(proceso.Esperar(), DWORD{0});
-  const std::string convertida = Leer(dir / "esperada.html");
+  std::string convertida = Leer(dir / "esperada.html");
   ::DeleteFileA((dir / "esperada.html").c_str());
   return convertida;
 }

@@ -67,8 +67,9 @@ class Form1Win32 : public VentanasWin32 {
   std::vector<Caja> Guardar(const std::vector<WORD>& teclas) {
     std::vector<Caja> cajas;
     std::vector<Modales::Accion> acciones;
+    acciones.reserve(teclas.size());
     for (WORD tecla : teclas) {
-      acciones.push_back([&cajas, tecla](HWND caja) {
+      acciones.emplace_back([&cajas, tecla](HWND caja) {
         cajas.push_back(Leer(caja));
         Tecla(tecla);
       });

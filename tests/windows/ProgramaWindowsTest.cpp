@@ -62,7 +62,7 @@ TEST_F(ProgramaWindows, TextosDeVersion) {
       {"LegalCopyright", "quelmar@tildora.example"},
   };
   for (const auto& [campo, esperado] : campos) {
-    const std::string ruta = std::string("\\StringFileInfo\\0C0A04B0\\") + campo;
+    const std::string ruta = std::string(R"(\StringFileInfo\0C0A04B0\)") + campo;
     const char* valor = Valor<char>(ruta.c_str());
     ASSERT_TRUE(valor) << campo;
     EXPECT_STREQ(valor, esperado) << campo;
@@ -76,7 +76,7 @@ TEST(ProgramaWindowsRecursos, IconoCursorImagenYManifiesto) {
     const HRSRC encontrado = ::FindResourceA(exe, MAKEINTRESOURCEA(id), tipo);
     if (!encontrado) return {};
     const auto* datos = static_cast<const char*>(::LockResource(::LoadResource(exe, encontrado)));
-    return std::string(datos, ::SizeofResource(exe, encontrado));
+    return {datos, ::SizeofResource(exe, encontrado)};
   };
   // The icon has a 32 x 32 image in 256 colours, as both windows show it.
   const std::string grupo = recurso(RT_GROUP_ICON, 1);

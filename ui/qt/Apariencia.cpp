@@ -21,7 +21,8 @@ double PuntosPorPulgada() {
 QColor ColorQt(capa::Color color, const QPalette& paleta) {
   // The system colours the program uses (menu background) look like a window's background.
   if (color & capa::kColorSistema) return paleta.color(QPalette::Window);
-  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+  return {static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+          static_cast<int>((color >> 16) & 0xFF)};
 }
 
 void PonerFrente(QWidget& widget, capa::Color color) {
@@ -66,7 +67,7 @@ QIcon IconoPrograma() {
 QPixmap Imagen(capa::Recurso recurso) {
   switch (recurso) {
     case capa::Recurso::Titulo:
-      return QPixmap(QStringLiteral(":/titulo.png"));
+      return {QStringLiteral(":/titulo.png")};
     case capa::Recurso::Ninguno:
       break;
   }
