@@ -15,8 +15,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Windows 7 and later; the A functions are called by name, so no UNICODE. Every processor those
-# systems still run on has SSE2, which the converter's fast path uses.
-set(CMAKE_CXX_FLAGS_INIT "-D_WIN32_WINNT=0x0601 -DWINVER=0x0601 -DNOMINMAX -msse2")
+# systems still run on has SSE2, which the converter's fast path uses. With TILDORA_SIN_SSE2 the
+# build is for a processor without it, where the engine has only its scalar paths: a test build.
+if(TILDORA_SIN_SSE2)
+  set(tildora_simd "-march=i686 -mno-sse2")
+else()
+  set(tildora_simd "-msse2")
+endif()
+set(CMAKE_CXX_FLAGS_INIT "-D_WIN32_WINNT=0x0601 -DWINVER=0x0601 -DNOMINMAX ${tildora_simd}")
 set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0601 -DWINVER=0x0601 -DNOMINMAX")
 
 # One exe with no runtime DLLs beside it.

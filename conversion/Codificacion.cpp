@@ -21,18 +21,9 @@ struct Tramo {
   bool valido = true;
 };
 
-// Skips ASCII up to the first byte from 0x80: long runs a window of 64 bytes at a time, then
-// in steps of 16 (SSE2) or 8 bytes.
-const unsigned char* SaltarAscii(const unsigned char* p, const unsigned char* fin) {
-#if defined(__SSE2__)
-  const auto altos = [](const unsigned char* v) {
-    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)));
-  };
-  while (fin - p >= 64 && (altos(p) | altos(p + 16) | altos(p + 32) | altos(p + 48)) == 0) p += 64;
-  for (; fin - p >= 16; p += 16) {
-    if (const int m = altos(p)) return p + __builtin_ctz(static_cast<unsigned>(m));
-  }
-#else
+// Skips ASCII a word of eight bytes at a time, up to the word that holds a byte from 0x80: the
+// path of processors without SSE2, and of NivelSimd::Escalar.
+const unsigned char* SaltarAsciiEnPalabras(const unsigned char* p, const unsigned char* fin) {
   constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
   const auto palabra = [](const unsigned char* v) {
     std::uint64_t w;
@@ -47,18 +38,42 @@ const unsigned char* SaltarAscii(const unsigned char* p, const unsigned char* fi
   for (; fin - p >= 8; p += 8) {
     if (const std::uint64_t m = palabra(p) & kAltos) return p + __builtin_ctzll(m) / 8;
   }
+  return p;
+}
+
+#if defined(__SSE2__)
+// The same, a window of 64 bytes at a time, then in steps of 16.
+const unsigned char* SaltarAsciiSse2(const unsigned char* p, const unsigned char* fin) {
+  const auto altos = [](const unsigned char* v) {
+    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)));
+  };
+  while (fin - p >= 64 && (altos(p) | altos(p + 16) | altos(p + 32) | altos(p + 48)) == 0) p += 64;
+  for (; fin - p >= 16; p += 16) {
+    if (const int m = altos(p)) return p + __builtin_ctz(static_cast<unsigned>(m));
+  }
+  return p;
+}
+#endif
+
+// Skips ASCII up to the first byte from 0x80.
+const unsigned char* SaltarAscii(const unsigned char* p, const unsigned char* fin,
+                                 [[maybe_unused]] NivelSimd nivel) {
+#if defined(__SSE2__)
+  p = nivel == NivelSimd::Escalar ? SaltarAsciiEnPalabras(p, fin) : SaltarAsciiSse2(p, fin);
+#else
+  p = SaltarAsciiEnPalabras(p, fin);
 #endif
   while (p < fin && *p < 0x80) ++p;
   return p;
 }
 
+#if defined(__SSE2__)
 // From the start of a character, skips 16 bytes at a time while they hold only ASCII and
 // whole two-byte characters (C2..DF, then 80..BF), with at least one: the accented letters of
 // most pages. Sets `multibyte` when it skipped one. Stops where anything else begins, for the
 // byte-by-byte check.
 const unsigned char* SaltarDosBytes(const unsigned char* p, const unsigned char* fin,
                                     bool& multibyte) {
-#if defined(__SSE2__)
   // As signed bytes, continuations are -128..-65 and the leads -62..-33.
   const auto continuacion = [](__m128i x) { return _mm_cmplt_epi8(x, _mm_set1_epi8(-64)); };
   while (fin - p > 16) {
@@ -79,11 +94,9 @@ const unsigned char* SaltarDosBytes(const unsigned char* p, const unsigned char*
     multibyte = multibyte || lideres != 0;
     p += 16 + (lideres >> 15);  // past the continuation of a lead in the last byte
   }
-#else
-  (void)fin, (void)multibyte;
-#endif
   return p;
 }
+#endif
 
 #if defined(TILDORA_AVX2)
 // Validates 64 bytes at a time, any characters, by looking up each byte's high nibble and the
@@ -195,15 +208,18 @@ TILDORA_CON_AVX2 Tramo ValidarAvx2(const unsigned char* p, const unsigned char* 
 #endif
 
 // From the start of a character, past what can be checked many bytes at a time.
-Tramo Saltar(const unsigned char* p, const unsigned char* fin) {
+Tramo Saltar(const unsigned char* p, const unsigned char* fin, NivelSimd nivel) {
   Tramo tramo{p};
 #if defined(TILDORA_AVX2)
-  if (HayAvx2() && fin - p >= 64) {
+  if (nivel == NivelSimd::Avx2 && fin - p >= 64) {
     tramo = ValidarAvx2(p, fin);
     if (!tramo.valido) return tramo;
   }
 #endif
-  tramo.hasta = SaltarDosBytes(SaltarAscii(tramo.hasta, fin), fin, tramo.multibyte);
+  tramo.hasta = SaltarAscii(tramo.hasta, fin, nivel);
+#if defined(__SSE2__)
+  if (nivel != NivelSimd::Escalar) tramo.hasta = SaltarDosBytes(tramo.hasta, fin, tramo.multibyte);
+#endif
   return tramo;
 }
 
@@ -226,7 +242,7 @@ void DetectorCodificacion::Alimentar(std::string_view bloque) {
 
   while (p < fin) {
     if (faltan_ == 0) {
-      const Tramo tramo = Saltar(p, fin);
+      const Tramo tramo = Saltar(p, fin, simd_);
       multibyte_ = multibyte_ || tramo.multibyte;
       if (!tramo.valido) {
         invalido_ = true;

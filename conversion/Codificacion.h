@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "NivelSimd.h"
+
 namespace tildora {
 
 enum class Codificacion { Windows1252, Utf8 };
@@ -39,6 +41,7 @@ class DetectorCodificacion {
   bool multibyte_ = false;
   int faltan_ = 0;                               // continuation bytes still due
   unsigned char minimo_ = 0x80, maximo_ = 0xBF;  // range of the next continuation byte
+  NivelSimd simd_ = NivelSimdActual();
 };
 
 }  // namespace tildora

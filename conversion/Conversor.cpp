@@ -76,6 +76,9 @@ const Tablas& ObtenerTablas() {
   return tablas;
 }
 
+// Bytes converted one at a time in a step, where a window cannot be.
+constexpr std::size_t kPasoBytes = 64;
+
 // Where the converter is in its output and in the tags.
 struct Estado {
   char* o;    // next output byte
@@ -139,6 +142,7 @@ int Sumar(__m128i x) {
 // Windows in a run at most: each byte of the count moves by 2 at most a window, so it stays
 // within a signed byte.
 constexpr std::size_t kRacha = 32;
+static_assert(2 * kRacha <= 127, "the count of a run fits a signed byte");
 
 TILDORA_CON_AVX2 __m256i Igual(__m256i x, unsigned char c) {
   return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(c)));
@@ -291,9 +295,26 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
 
 Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida)
     : codificacion_(codificacion),
+      simd_(NivelSimdActual()),
       salida_(salida),
       buffer_(std::max(bloqueSalida, 2 * kHolgura)),
-      capacidad_(buffer_.Tamano()) {}
+      capacidad_(buffer_.Tamano()) {
+  // A step of the loop starts with more than kHolgura bytes of room and stores whole words and
+  // vectors, some bytes of which are left for the next store to overwrite. A byte becomes one
+  // word at most.
+  constexpr std::size_t kMaximoPorByte = kPalabra;
+  static_assert(kPasoBytes * kMaximoPorByte + kPalabra <= kHolgura, "a step byte by byte");
+#if defined(__SSE2__)
+  static_assert(kVentana * kMaximoPorByte + kVentana + kPalabra <= kHolgura,
+                "a window of references, then a window copied whole past them");
+#endif
+#if defined(TILDORA_AVX2)
+  static_assert((1 + kRacha) * kVentana <= kHolgura, "a plain window and a run after it");
+#endif
+  // Emptied, the buffer keeps less than a page, which leaves room for a step and for Emitir.
+  static_assert(kPagina <= kHolgura, "a buffer of 2 * kHolgura has room once emptied");
+  static_assert(kLongitudReferencia <= kHolgura, "Emitir fits an emptied buffer");
+}
 
 void Conversor::Reiniciar() {
   nivel_ = 0;
@@ -337,7 +358,7 @@ bool Conversor::Terminar() {
 }
 
 // Inlined where it is called, so that the AVX2 build of the loop is made for AVX2 throughout.
-template <bool kUtf8, bool kAvx2>
+template <bool kUtf8, NivelSimd kSimd>
 __attribute__((always_inline)) inline void Conversor::Procesar(const unsigned char* p,
                                                                const unsigned char* fin) {
   if (p == fin || !correcto_) return;
@@ -363,21 +384,20 @@ __attribute__((always_inline)) inline void Conversor::Procesar(const unsigned ch
       Vaciar();
       if (!correcto_) return;
     }
-    // Each step writes at most a window's bytes as references, and a window and a word past
-    // them: far less than the room kept.
+    // A step writes no more than the room kept (see the constructor).
     e.o = Buffer() + usado_;
     const char* const lleno = Buffer() + capacidad_ - kHolgura;
     while (p < fin && e.o < lleno) {
 #if defined(__SSE2__)
       // A window reads a window more past its start; Nivel cannot leave its range within it.
-      if (fin - p >= static_cast<std::ptrdiff_t>(2 * kVentana) &&
+      if (kSimd != NivelSimd::Escalar && fin - p >= static_cast<std::ptrdiff_t>(2 * kVentana) &&
           e.nivel >= kNivelMinimo + static_cast<int>(kVentana) &&
           e.nivel <= kNivelMaximo - static_cast<int>(kVentana)) {
-        p = ConvertirVentana<kUtf8, kAvx2>(p, fin, e);
+        p = ConvertirVentana<kUtf8, kSimd == NivelSimd::Avx2>(p, fin, e);
         continue;
       }
 #endif
-      const auto cuantos = std::min<std::size_t>(static_cast<std::size_t>(fin - p), 64);
+      const auto cuantos = std::min(static_cast<std::size_t>(fin - p), kPasoBytes);
       const unsigned char* const hasta = p + cuantos;
       const unsigned char* const siguiente =
           ConvertirBytes<kUtf8>(p, cuantos, fin, e, pendienteC3_);
@@ -400,24 +420,23 @@ __attribute__((always_inline)) inline void Conversor::Procesar(const unsigned ch
 
 void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
   const bool utf8 = codificacion_ == Codificacion::Utf8;
+  // simd_ is never above what this build and this processor run.
 #if defined(TILDORA_AVX2)
-  if (HayAvx2()) {
+  if (simd_ == NivelSimd::Avx2) {
     const auto conAvx2 = [&]() TILDORA_CON_AVX2 {
-      if (utf8) {
-        Procesar<true, true>(p, fin);
-      } else {
-        Procesar<false, true>(p, fin);
-      }
+      utf8 ? Procesar<true, NivelSimd::Avx2>(p, fin) : Procesar<false, NivelSimd::Avx2>(p, fin);
     };
     conAvx2();
     return;
   }
 #endif
-  if (utf8) {
-    Procesar<true, false>(p, fin);
-  } else {
-    Procesar<false, false>(p, fin);
+#if defined(__SSE2__)
+  if (simd_ == NivelSimd::Sse2) {
+    utf8 ? Procesar<true, NivelSimd::Sse2>(p, fin) : Procesar<false, NivelSimd::Sse2>(p, fin);
+    return;
   }
+#endif
+  utf8 ? Procesar<true, NivelSimd::Escalar>(p, fin) : Procesar<false, NivelSimd::Escalar>(p, fin);
 }
 
 void Conversor::Emitir(const void* datos, std::size_t n) {

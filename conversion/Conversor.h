@@ -8,6 +8,7 @@
 
 #include "Codificacion.h"
 #include "Destino.h"
+#include "NivelSimd.h"
 #include "Paginas.h"
 
 namespace tildora {
@@ -44,9 +45,9 @@ class Conversor {
 
  private:
   void Procesar(const unsigned char* p, const unsigned char* fin);
-  // The loop for one encoding; with kAvx2 it copies runs of plain windows, and it is built for
-  // AVX2.
-  template <bool kUtf8, bool kAvx2>
+  // The loop for one encoding and level: from Sse2 it converts 64 bytes at a time, at Avx2 it
+  // also copies runs of plain windows and is built for AVX2.
+  template <bool kUtf8, NivelSimd kSimd>
   void Procesar(const unsigned char* p, const unsigned char* fin);
   // A few bytes at most (a reference, a line end, a lead byte): they always fit an emptied buffer.
   void Emitir(const void* datos, std::size_t n);
@@ -59,6 +60,7 @@ class Conversor {
   static constexpr std::size_t kHolgura = 8 * 1024;
 
   const Codificacion codificacion_;
+  const NivelSimd simd_;
   Destino& salida_;
   std::int16_t nivel_ = 0;
   bool correcto_ = true;

@@ -173,6 +173,25 @@ TEST(Cli, Codificacion) {
   EXPECT_EQ(separado.salida, "Canci\xC3\xB3n\r\n");
 }
 
+// Every setting of TILDORA_SIMD, a level this processor lacks or a name of none included,
+// converts the same: a UTF-8 page large enough to be checked in parts and converted on two
+// threads.
+TEST(Cli, CualquierNivelSimdConvierteIgual) {
+  DirectorioTemporal dir;
+  std::string pagina, convertida;
+  while (pagina.size() < 3 * 1024 * 1024) {
+    pagina += "<p title=\"ñ\">Canción — 中文</p>\r\n";
+    convertida += "<p title=\"ñ\">Canci&oacute;n — 中文</p>\r\n";
+  }
+  prueba::Escribir(dir / "u.html", pagina);
+  for (const char* valor : {"escalar", "sse2", "avx2", "AVX2", "avx512", ""}) {
+    const Salida s =
+        Ejecutar(dir, {"--stdout", dir / "u.html"}, {"env", std::string("TILDORA_SIMD=") + valor});
+    EXPECT_EQ(s.estado, 0) << valor << ": " << s.errores;
+    EXPECT_TRUE(s.salida == convertida) << valor;
+  }
+}
+
 // Each failure is reported under its file's name, and the files after it are still converted.
 TEST(Cli, LosFallosNoParanLosDemas) {
   DirectorioTemporal dir;
