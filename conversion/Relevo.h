@@ -13,9 +13,18 @@ namespace tildora {
 
 // Hands the converted bytes from the thread that converts to the thread that writes them, in
 // blocks of its own: the converter's buffer is free again as soon as Escribir returns, and its
-// cache lines never pass between the two threads.
+// cache lines never pass between the two threads. A block and its size belong to the converting
+// thread while it fills the block, and to the writing thread from when it is queued (under the
+// lock, by Entregar or Cerrar) until Atender has written it and taken it off the queue (under the
+// lock again); only then is it filled anew.
 class Relevo final : public Destino {
  public:
+  // Blocks in the ring and the size of each: every write to the destination is one block, of
+  // kBloque bytes but the last. Small: every page of fresh memory costs the system a fault, on a
+  // virtual machine about as much as converting two, and larger blocks gain nothing.
+  static constexpr std::size_t kBloques = 4;
+  static constexpr std::size_t kBloque = 256 * 1024;
+
   explicit Relevo(Destino& salida);
 
   // Converting thread. False once a write has failed.
@@ -28,11 +37,6 @@ class Relevo final : public Destino {
   bool Atender();
 
  private:
-  // Small: every page of fresh memory costs the system a fault, on a virtual machine about as
-  // much as converting two, and larger blocks gain nothing.
-  static constexpr std::size_t kBloques = 4;
-  static constexpr std::size_t kBloque = 256 * 1024;
-
   // Queues the block being filled and moves to the next once it is free. False after a failure.
   bool Entregar();
   template <class Condicion>

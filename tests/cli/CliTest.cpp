@@ -266,8 +266,8 @@ TEST(Cli, MatadoEnCualquierMomento) {
 // With little memory a file is converted right, or the failure is reported and the file left as
 // it was: never a crash, never a scratch file left.
 TEST(Cli, PocaMemoria) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs far more address space than the limits tried";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need far more address space than the limits tried";
 #endif
   DirectorioTemporal dir;
   const std::string vieja = PaginaGrande();
