@@ -1,5 +1,6 @@
 #include "Codificacion.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +14,26 @@ namespace tildora {
 namespace {
 
 constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
+
+// What a byte asks of the continuation bytes after it when it starts a character: how many, and
+// the range of the first (the others are 80..BF). None of a byte that cannot start one.
+struct Lider {
+  std::uint8_t faltan = 0;
+  unsigned char minimo = 0, maximo = 0;
+};
+
+constexpr std::array<Lider, 256> Lideres() {
+  std::array<Lider, 256> t{};
+  for (int c = 0xC2; c <= 0xDF; ++c) t[c] = {1, 0x80, 0xBF};
+  for (int c = 0xE0; c <= 0xEF; ++c) t[c] = {2, 0x80, 0xBF};
+  for (int c = 0xF0; c <= 0xF4; ++c) t[c] = {3, 0x80, 0xBF};
+  t[0xE0].minimo = 0xA0;  // no overlong forms
+  t[0xED].maximo = 0x9F;  // no surrogates
+  t[0xF0].minimo = 0x90;
+  t[0xF4].maximo = 0x8F;  // nothing past U+10FFFF
+  return t;
+}
+constexpr std::array<Lider, 256> kLideres = Lideres();
 
 // A stretch checked many bytes at a time, up to where the byte-by-byte check is needed.
 struct Tramo {
@@ -228,55 +249,49 @@ Tramo Saltar(const unsigned char* p, const unsigned char* fin, NivelSimd nivel) 
 void DetectorCodificacion::Alimentar(std::string_view bloque) {
   const auto* p = reinterpret_cast<const unsigned char*>(bloque.data());
   const auto* fin = p + bloque.size();
+  if (bomPosible_) BuscarBom(p, fin);
+  if (!Decidido() && !Validar(p, fin)) invalido_ = true;
+}
 
-  // The byte order mark is itself valid UTF-8, so its bytes are validated like any others.
-  for (const unsigned char* q = p; bomPosible_ && bomVistos_ < sizeof kBom && q < fin; ++q) {
-    if (*q != kBom[bomVistos_]) {
+// The byte order mark is itself valid UTF-8, so its bytes are validated like any others.
+void DetectorCodificacion::BuscarBom(const unsigned char* p, const unsigned char* fin) {
+  for (; bomPosible_ && bomVistos_ < sizeof kBom && p < fin; ++p) {
+    if (*p != kBom[bomVistos_]) {
       bomPosible_ = false;
     } else if (++bomVistos_ == sizeof kBom) {
       bom_ = true;
-      return;
     }
   }
-  if (Decidido()) return;
+}
 
+bool DetectorCodificacion::Validar(const unsigned char* p, const unsigned char* fin) {
   while (p < fin) {
-    if (faltan_ == 0) {
-      const Tramo tramo = Saltar(p, fin, simd_);
-      multibyte_ = multibyte_ || tramo.multibyte;
-      if (!tramo.valido) {
-        invalido_ = true;
-        return;
-      }
-      p = tramo.hasta;
-      if (p == fin) break;
-      if (*p < 0x80) continue;
-      const unsigned char c = *p++;
-      multibyte_ = true;
-      if (c >= 0xC2 && c <= 0xDF) {
-        faltan_ = 1, minimo_ = 0x80, maximo_ = 0xBF;
-      } else if (c >= 0xE0 && c <= 0xEF) {
-        faltan_ = 2;
-        minimo_ = c == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-        maximo_ = c == 0xED ? 0x9F : 0xBF;  // no surrogates
-      } else if (c >= 0xF0 && c <= 0xF4) {
-        faltan_ = 3;
-        minimo_ = c == 0xF0 ? 0x90 : 0x80;
-        maximo_ = c == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
-      } else {
-        invalido_ = true;
-        return;
-      }
-    } else {
-      const unsigned char c = *p++;
-      if (c < minimo_ || c > maximo_) {
-        invalido_ = true;
-        return;
-      }
-      --faltan_;
-      minimo_ = 0x80, maximo_ = 0xBF;
+    if (faltan_ != 0) {
+      if (!Continuar(*p++)) return false;
+      continue;
     }
+    const Tramo tramo = Saltar(p, fin, simd_);
+    multibyte_ = multibyte_ || tramo.multibyte;
+    if (!tramo.valido) return false;
+    p = tramo.hasta;
+    // Where that stopped: the end, ASCII to skip again, or a character to check byte by byte.
+    if (p < fin && *p >= 0x80 && !Empezar(*p++)) return false;
   }
+  return true;
+}
+
+bool DetectorCodificacion::Empezar(unsigned char lider) {
+  const Lider& l = kLideres[lider];
+  multibyte_ = true;
+  faltan_ = l.faltan, minimo_ = l.minimo, maximo_ = l.maximo;
+  return faltan_ != 0;
+}
+
+bool DetectorCodificacion::Continuar(unsigned char c) {
+  if (c < minimo_ || c > maximo_) return false;
+  --faltan_;
+  minimo_ = 0x80, maximo_ = 0xBF;
+  return true;
 }
 
 Codificacion DetectorCodificacion::Resultado() const {

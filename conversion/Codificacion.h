@@ -34,6 +34,15 @@ class DetectorCodificacion {
   bool Multibyte() const { return multibyte_; }
 
  private:
+  // Notes the leading bytes that match the byte order mark.
+  void BuscarBom(const unsigned char* p, const unsigned char* fin);
+  // From where the last block left off; false at the first byte that cannot be UTF-8.
+  bool Validar(const unsigned char* p, const unsigned char* fin);
+  // A byte from 0x80 that starts a character: sets the continuation bytes it asks for.
+  bool Empezar(unsigned char lider);
+  // The next continuation byte of a character.
+  bool Continuar(unsigned char c);
+
   std::size_t bomVistos_ = 0;  // leading bytes that matched the byte order mark
   bool bomPosible_;
   bool bom_ = false;
