@@ -10,7 +10,7 @@
 
 namespace {
 
-// What ctest takes for a skipped test (SKIP_RETURN_CODE in PorNivel.cmake).
+// What ctest takes for a skipped test (SKIP_RETURN_CODE in this folder's CMakeLists.txt).
 constexpr int kOmitido = 77;
 
 }  // namespace
