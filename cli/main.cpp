@@ -13,6 +13,7 @@
 #include "Ficheros.h"
 #include "Guardar.h"
 #include "Mensajes.h"
+#include "Version.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
       std::cout << tildora::ParaConsola(kAyuda);
       return kSalidaBien;
     } else if (arg == "--version") {
-      std::cout << "Tildora 1.0\n";
+      std::cout << TILDORA_NOMBRE_VERSION "\n";
       return kSalidaBien;
     } else if (arg == "--stdout") {
       opciones.modo = Modo::SalidaEstandar;

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QSettings>
 #include <QStringList>
 
 #include "TextoQt.h"
@@ -27,11 +31,69 @@ QString FiltroQt(const capa::Filtro& filtro) {
   return QStringLiteral("%1 (%2)").arg(Texto(filtro.descripcion), patrones.join(u' '));
 }
 
+// Qt's file model writes sizes and dates in the system's locale, not the program's, and names
+// folders and file types in English; this shows them in Spanish.
+class ModeloEspanol final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& indice, int rol) const override {
+    const auto* ficheros = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (rol != Qt::DisplayRole || !ficheros || !indice.isValid()) {
+      return QIdentityProxyModel::data(indice, rol);
+    }
+    const QFileInfo info = ficheros->fileInfo(mapToSource(indice));
+    switch (indice.column()) {
+      case kColumnaTamano:
+        return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());
+      case kColumnaTipo:
+        if (info.isRoot()) return QStringLiteral("Unidad");
+        if (info.isDir()) return QStringLiteral("Carpeta");
+        if (info.suffix().isEmpty()) return QStringLiteral("Fichero");
+        return QStringLiteral("Fichero %1").arg(info.suffix().toUpper());
+      case kColumnaFecha:
+        return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+      default:
+        return QIdentityProxyModel::data(indice, rol);
+    }
+  }
+
+ private:
+  static constexpr int kColumnaTamano = 1;
+  static constexpr int kColumnaTipo = 2;
+  static constexpr int kColumnaFecha = 3;
+};
+
+bool LeerNada(QIODevice&, QSettings::SettingsMap&) {
+  return true;
+}
+bool EscribirNada(QIODevice&, const QSettings::SettingsMap&) {
+  return false;
+}
+
+// Qt's dialog keeps its history, last folder and view in the user's settings
+// (~/.config/QtProject.conf) and starts from them; the program keeps no settings. Settings made
+// without a format of their own read nothing and write nothing, under a folder that cannot
+// exist, so not even the folder is made.
+void SinAjustes() {
+  static const bool hecho = [] {
+    const QSettings::Format nada =
+        QSettings::registerFormat(QStringLiteral("nada"), LeerNada, EscribirNada);
+    QSettings::setPath(nada, QSettings::UserScope, QStringLiteral("/dev/null"));
+    QSettings::setPath(nada, QSettings::SystemScope, QStringLiteral("/dev/null"));
+    QSettings::setDefaultFormat(nada);
+    return true;
+  }();
+  (void)hecho;
+}
+
 }  // namespace
 
 std::optional<std::string> AbrirFichero(QWidget* propietario, const capa::DialogoAbrir& dialogo) {
+  SinAjustes();
   QFileDialog selector(propietario, Texto(dialogo.titulo), Texto(dialogo.dirInicial));
   selector.setOption(QFileDialog::DontUseNativeDialog);
+  selector.setProxyModel(new ModeloEspanol(&selector));
   selector.setOption(QFileDialog::HideNameFilterDetails);
   // A name that does not exist is accepted; Qt's dialog has no read-only box to hide.
   selector.setFileMode(QFileDialog::AnyFile);

@@ -5,11 +5,12 @@
 #include "LanzadorQt.h"
 #include "PlataformaQt.h"
 #include "Programa.h"
+#include "Version.h"
 
 int main(int argc, char* argv[]) {
   QApplication aplicacion(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tildora"));
-  QApplication::setApplicationVersion(QStringLiteral("1.0"));
+  QApplication::setApplicationVersion(QStringLiteral(TILDORA_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("example.tildora.Tildora"));
 
   tildora::qt::PlataformaQt plataforma;
