@@ -1,11 +1,10 @@
 #!/bin/bash
 # The installed program on a real X display: its files and their metadata, then a conversion
 # typed into the box, one chosen with Examinar, the help window and Salir, driven by xdotool.
-# Usage: instalado.sh BUILD_DIR OUTPUT_DIR (screenshots go to OUTPUT_DIR)
+# Usage: instalado.sh BUILD_DIR OUTPUT_DIR             installs the build into a folder first
+#        instalado.sh --prefijo PREFIX OUTPUT_DIR      already installed there (a package: /usr)
+# Screenshots go to OUTPUT_DIR.
 set -euo pipefail
-construccion=$1
-salida=$2
-mkdir -p "$salida"
 tmp=$(mktemp -d)
 xvfb=""
 programa=""
@@ -20,9 +19,18 @@ falla() {
   exit 1
 }
 
+if [ "$1" = --prefijo ]; then
+  prefijo=$2
+  shift 2
+else
+  prefijo=$tmp/prefijo
+  cmake --install "$1" --prefix "$prefijo" >/dev/null
+  shift
+fi
+salida=$1
+mkdir -p "$salida"
+
 # Installed where they belong, and valid.
-prefijo=$tmp/prefijo
-cmake --install "$construccion" --prefix "$prefijo" >/dev/null
 for fichero in bin/tildora share/applications/example.tildora.Tildora.desktop \
   share/metainfo/example.tildora.Tildora.metainfo.xml \
   share/icons/hicolor/32x32/apps/tildora.png share/icons/hicolor/48x48/apps/tildora.png \
@@ -118,8 +126,13 @@ teclear "$dialogo" type --delay 10 "elegida.htm"
 xdotool key Return
 timeout 10 bash -c "while xdotool search --onlyvisible --name '^Abrir fichero\$' >/dev/null; do sleep 0.1; done" ||
   falla "el diálogo no se cerró"
-pulsar "$form1" "${guardar[@]}"
-caja=$(ventana "Tildora")
+# A click that comes while the closing dialog still holds the window is lost: click again.
+for intento in 1 2 3; do
+  pulsar "$form1" "${guardar[@]}"
+  caja=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tildora$' | head -1) || true
+  [ -n "$caja" ] && break
+done
+[ -n "$caja" ] || caja=$(ventana "Tildora")
 teclear "$caja" key s
 esperar_contenido "$tmp/paginas/elegida.htm" '<b>ni&ntilde;o</b>\r\nCAMI&Oacute;N\r\n'
 
