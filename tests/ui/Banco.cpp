@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 namespace tildora::prueba {
@@ -59,6 +60,16 @@ void Modales::Sondear() {
   if (reloj_.elapsed() < limiteMs_ || caducado_) return;
   caducado_ = siguiente_ < acciones_.size() || modal;
   while ((modal = QApplication::activeModalWidget())) cerrar(modal);
+}
+
+bool Examinar(const std::function<void(QFileDialog&)>& accion) {
+  Modales modales({[&](QWidget& modal) {
+    auto* dialogo = qobject_cast<QFileDialog*>(&modal);
+    QVERIFY(dialogo);
+    accion(*dialogo);
+  }});
+  QTest::mouseClick(Control<QPushButton>("Form1", "Examinar(0)"), Qt::LeftButton);
+  return modales.Bien();
 }
 
 Caja Leer(QWidget& widget) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -82,6 +83,10 @@ class Modales final : public QObject {
   bool caducado_ = false;
   bool sobrante_ = false;
 };
+
+// Presses Form1's Examinar(0) and runs the action on the open-file dialog that opens; false when
+// the dialog was missing or stayed open.
+bool Examinar(const std::function<void(QFileDialog&)>& accion);
 
 // What a message box shows.
 struct Caja {

@@ -24,15 +24,10 @@ class ExaminarTest : public QObject {
 
   QLineEdit* cuadro() { return Control<QLineEdit>("Form1", "Cuadro(0)"); }
 
-  // Presses Examinar and runs the action on the dialog that opens.
-  void Examinar(std::function<void(QFileDialog&)> accion) {
-    Modales modales({[&](QWidget& modal) {
-      auto* dialogo = qobject_cast<QFileDialog*>(&modal);
-      QVERIFY(dialogo);
-      accion(*dialogo);
-    }});
-    QTest::mouseClick(Control<QPushButton>("Form1", "Examinar(0)"), Qt::LeftButton);
-    if (!modales.Bien()) QTest::qFail("the dialog was missing or stayed open", __FILE__, __LINE__);
+  static void Examinar(const std::function<void(QFileDialog&)>& accion) {
+    if (!tildora::prueba::Examinar(accion)) {
+      QTest::qFail("the dialog was missing or stayed open", __FILE__, __LINE__);
+    }
   }
 
   // Types a name into the dialog and presses Enter.

@@ -64,24 +64,15 @@ class ModeloEspanol final : public QIdentityProxyModel {
   static constexpr int kColumnaFecha = 3;
 };
 
-bool LeerNada(QIODevice&, QSettings::SettingsMap&) {
-  return true;
-}
-bool EscribirNada(QIODevice&, const QSettings::SettingsMap&) {
-  return false;
-}
-
 // Qt's dialog keeps its history, last folder and view in the user's settings
-// (~/.config/QtProject.conf) and starts from them; the program keeps no settings. Settings made
-// without a format of their own read nothing and write nothing, under a folder that cannot
-// exist, so not even the folder is made.
+// (~/.config/QtProject.conf, shared by every Qt program) and starts from them; the program keeps
+// no settings. Qt's settings are looked for under a folder that cannot exist: nothing is read,
+// and nothing is written, not even a folder.
 void SinAjustes() {
   static const bool hecho = [] {
-    const QSettings::Format nada =
-        QSettings::registerFormat(QStringLiteral("nada"), LeerNada, EscribirNada);
-    QSettings::setPath(nada, QSettings::UserScope, QStringLiteral("/dev/null"));
-    QSettings::setPath(nada, QSettings::SystemScope, QStringLiteral("/dev/null"));
-    QSettings::setDefaultFormat(nada);
+    for (const QSettings::Scope alcance : {QSettings::UserScope, QSettings::SystemScope}) {
+      QSettings::setPath(QSettings::NativeFormat, alcance, QStringLiteral("/dev/null"));
+    }
     return true;
   }();
   (void)hecho;
