@@ -14,6 +14,7 @@ InstallDirRegKey HKLM "${CLAVE}" "InstallLocation"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 ManifestDPIAware true
+BrandingText "Tildora ${VERSION}"
 
 VIProductVersion "${VERSION_NUMEROS}"
 VIAddVersionKey /LANG=3082 "ProductName" "Tildora ${VERSION}"
@@ -27,6 +28,8 @@ VIAddVersionKey /LANG=3082 "LegalCopyright" "Quelmar, licencia MIT"
 !define MUI_UNICON "${ICONO}"
 !define MUI_ABORTWARNING
 !define MUI_UNABORTWARNING
+; The last step stays on screen until Siguiente.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${CARPETA}\LICENSE.txt"

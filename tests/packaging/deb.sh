@@ -1,0 +1,53 @@
+#!/bin/bash
+# The Debian package as a user gets it: lintian finds no error and no warning; apt installs it;
+# both programs run from where it put them (the window driven on the X display by
+# tests/ui/instalado.sh); removed, it leaves nothing of its own behind.
+# Usage: deb.sh PACKAGE.deb OUTPUT_DIR (the window's screenshots go to OUTPUT_DIR)
+set -euo pipefail
+deb=$(readlink -f "$1")
+salida=$(mkdir -p "$2" && cd "$2" && pwd)
+pruebas=$(cd "$(dirname "$0")/.." && pwd)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+falla() {
+  echo "FALLO: $*" >&2
+  exit 1
+}
+# Waits while another apt holds the lock.
+apt() {
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=300 "$@"
+}
+instalado() {
+  [ "$(dpkg-query -W -f='${db:Status-Status}' tildora 2>/dev/null)" = installed ]
+}
+
+lintian --fail-on error,warning "$deb"
+echo "bien: lintian"
+
+if instalado; then apt purge tildora >/dev/null; fi
+apt install "$deb" >/dev/null
+instalado || falla "apt no instaló el paquete"
+mapfile -t ficheros < <(dpkg-query -L tildora)
+
+[ "$(tildora-cli --version)" = "Tildora 1.0" ] || falla "tildora-cli --version: $(tildora-cli --version)"
+[ "$(command -v tildora-cli)" = /usr/bin/tildora-cli ] || falla "tildora-cli no está en /usr/bin"
+for pagina in tildora tildora-cli; do
+  man -w "$pagina" >/dev/null 2>&1 || falla "no hay página de manual de $pagina"
+  MANWIDTH=80 man -l "$(man -w "$pagina")" 2>&1 | grep -q "^NOMBRE" || falla "la página de $pagina no se lee"
+done
+for doc in copyright changelog.Debian.gz; do
+  [ -s "/usr/share/doc/tildora/$doc" ] || falla "falta /usr/share/doc/tildora/$doc"
+done
+for programa in /usr/bin/tildora /usr/bin/tildora-cli; do
+  file "$programa" | grep -q ", stripped" || falla "$programa no está despojado de símbolos"
+done
+bash "$pruebas/ui/instalado.sh" --prefijo /usr "$salida"
+
+apt purge tildora >/dev/null
+instalado && falla "el paquete sigue instalado"
+for fichero in "${ficheros[@]}"; do
+  # Folders such as /usr/share/man stay: they belong to others too.
+  if [ -e "$fichero" ] && ! [ -d "$fichero" ]; then falla "quedó $fichero"; fi
+done
+[ -e /usr/share/doc/tildora ] && falla "quedó /usr/share/doc/tildora"
+echo "bien: paquete instalado, probado y quitado sin dejar rastro"
