@@ -3,6 +3,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 PAGINA = ('<html title="ñandú">\r\n<p class="canción">Canción de ' + "áéíóú ÁÉÍÓÚ ñÑ çÇ " * 3
@@ -16,6 +17,22 @@ MENSAJE_DESTINO = "No se puede abrir el fichero de destino. Comprueba la ruta."
 MENSAJE_REEMPLAZO = "No se puede reemplazar el fichero de origen. El fichero no se ha modificado."
 MENSAJE_CONVERSION = "Error al convertir el fichero. El fichero de origen no se ha modificado."
 MENSAJES = (MENSAJE_ORIGEN, MENSAJE_DESTINO, MENSAJE_REEMPLAZO, MENSAJE_CONVERSION)
+MENSAJE_CAMBIADO = "El fichero de origen ha cambiado durante la conversión. No se ha reemplazado."
+MENSAJE_SIN_CASA = ("No se encuentra la carpeta personal (HOME). El fichero de origen no se ha "
+                    "modificado.")
+
+
+def mensaje_inseguro(ruta):
+    return (f"La carpeta de trabajo de Tildora no es segura: {ruta}. El fichero de origen no se "
+            "ha modificado.")
+
+
+# What a state folder holds after any run: the lock file of the turns, nothing else.
+CERROJO = "tildora/tildora.lock"
+TEMPORAL = "tildora/WINDOWS/TEMP/temp.web"
+NADIE = 65534
+COMO_NADIE = ("setpriv", f"--reuid={NADIE}", f"--regid={NADIE}", "--clear-groups", "--")
+ES_ROOT = os.geteuid() == 0
 
 
 def carpeta(base=None):
@@ -50,9 +67,42 @@ def entorno(estado):
     return env
 
 
-def ejecutar(cli, args, estado, antes=(), timeout=60):
-    return subprocess.run([*antes, cli, *args], env=entorno(estado), capture_output=True,
-                          timeout=timeout)
+def ejecutar(cli, args, estado, antes=(), timeout=60, env=None, **opciones):
+    return subprocess.run([*antes, cli, *args], env=env or entorno(estado), capture_output=True,
+                          timeout=timeout, **opciones)
+
+
+def strace_funciona():
+    try:
+        return subprocess.run(["strace", "-o", os.devnull, "true"], capture_output=True,
+                              timeout=30).returncode == 0
+    except OSError:
+        return False
+
+
+def lento(cli, args, estado, traza=os.devnull):
+    """tildora-cli started under strace with each write from the third on held back a fifth of a
+    second, so that a large page takes seconds to convert."""
+    return subprocess.Popen(["strace", "-f", "-o", traza, "-e", "trace=write", "-e",
+                             "inject=write:delay_exit=200000:when=3+", cli, *args],
+                            env=entorno(estado), stderr=subprocess.PIPE)
+
+
+def esperar_escritura(proceso, ruta):
+    """Waits until the slow run has written to ruta (its first blocks go out at full speed, the
+    next one is being held back), plus a clock tick, so that what the caller changes next is
+    seen as later than the open."""
+    while not (os.path.exists(ruta) and os.path.getsize(ruta) > 0):
+        if proceso.poll() is not None:
+            raise AssertionError(f"the run ended before writing {ruta}: {proceso.stderr.read()}")
+        time.sleep(0.005)
+    time.sleep(0.05)
+
+
+def terminar(proceso):
+    """(exit status, standard error) of a run started with Popen."""
+    _, error = proceso.communicate(timeout=120)
+    return proceso.returncode, error
 
 
 def ficheros_bajo(ruta):
@@ -74,6 +124,14 @@ def escribir(ruta, datos, modo=0o644):
     os.chmod(ruta, modo)
 
 
+def cli_publico(cli, test):
+    """A copy of the program, and a folder for it, that an unprivileged user may reach (the
+    build folder may be out of its reach; the system's temporary folder is not)."""
+    publica = carpeta(tempfile.gettempdir())
+    test.addCleanup(borrar, publica)
+    return shutil.copy(cli, publica), publica
+
+
 class ConCarpetas(unittest.TestCase):
     """A private folder for the class, and one on another filesystem where there is one."""
 
@@ -87,3 +145,27 @@ class ConCarpetas(unittest.TestCase):
         borrar(cls.base)
         if cls.otro:
             borrar(cls.otro)
+
+    def lugares(self):
+        """(name, root of the state folder): the scratch file on the source's filesystem, and on
+        another filesystem when there is one."""
+        return [("mismo", self.base)] + ([("otro", self.otro)] if self.otro else [])
+
+    def preparar(self, raiz_estado, dueno=None, raiz_fuente=None):
+        """A fresh source folder and state folder, removed after the test."""
+        fuente, estado = carpeta(raiz_fuente or self.base), carpeta(raiz_estado)
+        if dueno is not None:
+            os.chown(estado, dueno, dueno)
+        self.addCleanup(borrar, fuente)
+        self.addCleanup(borrar, estado)
+        return fuente, estado
+
+    def sin_restos(self, fuente, estado, nombres):
+        self.assertEqual(sorted(os.listdir(fuente)), sorted(nombres), "files beside the source")
+        self.assertEqual(ficheros_bajo(estado), [CERROJO])
+
+    def comprobar_silencio(self, r):
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+
+    def comprobar_fallo(self, r, ruta, mensaje):
+        self.assertEqual((r.returncode, r.stderr.decode()), (1, f"{ruta}: {mensaje}\n"))

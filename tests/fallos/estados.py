@@ -10,7 +10,8 @@ import subprocess
 import sys
 import unittest
 
-from comun import (ConCarpetas, CONVERTIDA, MENSAJES, PAGINA, entorno, escribir, ficheros_bajo, leer)
+from comun import (CERROJO, ConCarpetas, CONVERTIDA, MENSAJES, PAGINA, entorno, escribir,
+                   ficheros_bajo, leer, strace_funciona)
 
 CLI = None
 # Large enough that converting and writing run on two threads, and the output goes out in
@@ -22,7 +23,6 @@ NUEVA = CONVERTIDA * 10000
 LLAMADAS = ("write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "unlink", "unlinkat",
             "openat", "fchown", "fchmod", "fsetxattr", "fremovexattr")
 FALTAS = ("signal=KILL", "error=EIO", "error=ENOSPC", "error=EXDEV")
-CERROJO = "tildora/tildora.lock"
 
 LINEA = re.compile(r"^(?:(\d+) +)?(\w+)\((.*)\) += (-?\d+)(.*)$")
 SIN_ACABAR = re.compile(r"^(\d+) +(.*) <unfinished \.\.\.>$")
@@ -60,14 +60,6 @@ def con_strace(args, estado, traza, *opciones):
     return subprocess.run(["strace", "-f", "-y", "-o", traza, "-e", "trace=" + ",".join(LLAMADAS),
                            *opciones, CLI, *args], env=entorno(estado), capture_output=True,
                           timeout=60)
-
-
-def strace_funciona():
-    try:
-        return subprocess.run(["strace", "-o", os.devnull, "true"], capture_output=True,
-                              timeout=30).returncode == 0
-    except OSError:
-        return False
 
 
 class Escenario:

@@ -7,36 +7,41 @@ import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import unittest
 
-from comun import (ConCarpetas, CONVERTIDA, MENSAJE_ORIGEN, MENSAJE_REEMPLAZO, PAGINA, borrar,
-                   carpeta, ejecutar, escribir, ficheros_bajo, leer)
+from comun import (COMO_NADIE, CERROJO, ConCarpetas, CONVERTIDA, ES_ROOT, MENSAJE_ORIGEN,
+                   MENSAJE_REEMPLAZO, NADIE, PAGINA, cli_publico, ejecutar, escribir,
+                   ficheros_bajo, leer)
 
 CLI = None
-NADIE = 65534
-COMO_NADIE = ("setpriv", f"--reuid={NADIE}", f"--regid={NADIE}", "--clear-groups", "--")
-ES_ROOT = os.geteuid() == 0
+
+
+def carpeta_honda(fuente, hondura):
+    """Folders nested in fuente until their path is more than hondura bytes long, each made in
+    the one before through its descriptor: the innermost one open, and its path from fuente."""
+    nombre = "carpeta-" + "ñ" * 120
+    fd, partes = os.open(fuente, os.O_RDONLY | os.O_DIRECTORY), []
+    while len(os.fsencode(os.path.join(fuente, *partes))) <= hondura:
+        os.mkdir(nombre, dir_fd=fd)
+        dentro = os.open(nombre, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+        os.close(fd)
+        fd = dentro
+        partes.append(nombre)
+    return fd, os.path.join(*partes)
+
+
+def escribir_en(carpeta_fd, nombre, datos):
+    fd = os.open(nombre, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644, dir_fd=carpeta_fd)
+    with open(fd, "wb") as f:
+        f.write(datos)
+
+
+def leer_en(carpeta_fd, nombre):
+    with open(os.open(nombre, os.O_RDONLY, dir_fd=carpeta_fd), "rb") as f:
+        return f.read()
 
 
 class Permisos(ConCarpetas):
-    def lugares(self):
-        """(name, root of the state folder): the scratch file beside the source's filesystem,
-        and on another filesystem when there is one."""
-        return [("mismo", self.base)] + ([("otro", self.otro)] if self.otro else [])
-
-    def preparar(self, raiz_estado, dueno=None, raiz_fuente=None):
-        fuente, estado = carpeta(raiz_fuente or self.base), carpeta(raiz_estado)
-        if dueno is not None:
-            os.chown(estado, dueno, dueno)
-        self.addCleanup(borrar, fuente)
-        self.addCleanup(borrar, estado)
-        return fuente, estado
-
-    def sin_restos(self, fuente, estado, nombres):
-        self.assertEqual(sorted(os.listdir(fuente)), sorted(nombres), "files beside the source")
-        self.assertEqual(ficheros_bajo(estado), ["tildora/tildora.lock"])
-
     def test_conserva_modo_y_propietario(self):
         modos = (0o644, 0o600, 0o640, 0o664, 0o755, 0o604, 0o2775, 0o4755)
         duenos = ((0, 0), (NADIE, NADIE), (1234, 4321)) if ES_ROOT else ((None, None),)
@@ -51,8 +56,7 @@ class Permisos(ConCarpetas):
                             os.chown(ruta, uid, gid)
                         os.chmod(ruta, modo)  # after chown, which clears set-id bits
                         antes = os.stat(ruta)
-                        r = ejecutar(CLI, [ruta], estado)
-                        self.assertEqual((r.returncode, r.stderr), (0, b""))
+                        self.comprobar_silencio(ejecutar(CLI, [ruta], estado))
                         self.assertEqual(leer(ruta), CONVERTIDA)
                         despues = os.stat(ruta)
                         self.assertEqual(oct(stat.S_IMODE(despues.st_mode)), oct(modo))
@@ -61,8 +65,7 @@ class Permisos(ConCarpetas):
                         self.sin_restos(fuente, estado, ["p.html"])
 
     def comprobar_rechazo(self, r, ruta, mensaje, contenido):
-        self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stderr.decode(), f"{ruta}: {mensaje}\n")
+        self.comprobar_fallo(r, ruta, mensaje)
         self.assertEqual(leer(ruta), contenido)
 
     def test_solo_lectura_se_rechaza_aun_siendo_root(self):
@@ -84,10 +87,7 @@ class Permisos(ConCarpetas):
         that the user cannot write, are both refused with the replacement message."""
         if not ES_ROOT or not shutil.which("setpriv"):
             self.skipTest("needs root and setpriv to run as an unprivileged user")
-        # The build folder may be out of the user's reach; the system's temporary folder is not.
-        publica = carpeta(tempfile.gettempdir())
-        self.addCleanup(borrar, publica)
-        cli = shutil.copy(CLI, publica)
+        cli, publica = cli_publico(CLI, self)
         r = subprocess.run([*COMO_NADIE, cli, "--version"], capture_output=True, timeout=30)
         self.assertEqual(r.returncode, 0, r.stderr)
         lugares = [("mismo", publica)] + ([("otro", self.otro)] if self.otro else [])
@@ -144,7 +144,51 @@ class Permisos(ConCarpetas):
                     self.assertEqual((r.returncode, r.stderr), (0, b""))
                     self.assertEqual(leer(ruta), CONVERTIDA)
                     self.assertEqual(os.listdir(carpetas), [nombre])
-                    self.assertEqual(ficheros_bajo(estado), ["tildora/tildora.lock"])
+                    self.assertEqual(ficheros_bajo(estado), [CERROJO])
+
+    def test_mas_hondo_que_path_max(self):
+        """Where the working folder lies more than PATH_MAX bytes deep, a name in it, a path
+        below it and a link convert as sed -i changes them; a path argument itself longer than
+        the system takes fails for both and the file stays as it was."""
+        casos = (("nombre", True, "p.html", "q.html"),
+                 ("carpeta_debajo", True, "sub/p.html", "sub/q.html"),
+                 ("enlace", True, "enlace-p.html", "enlace-q.html"),
+                 ("argumento_largo", False, "p.html", "q.html"))
+        for lugar, raiz in self.lugares():
+            for caso, desde_dentro, nombre, gemelo in casos:
+                with self.subTest(lugar=lugar, caso=caso):
+                    fuente, estado = self.preparar(raiz)
+                    hondo, camino = carpeta_honda(fuente, 4200)
+                    self.addCleanup(os.close, hondo)
+                    os.mkdir("sub", dir_fd=hondo)
+                    for n in ("p.html", "q.html"):
+                        escribir_en(hondo, n, PAGINA)
+                        escribir_en(hondo, "sub/" + n, PAGINA)
+                        os.symlink(n, "enlace-" + n, dir_fd=hondo)
+                    destino = nombre.replace("enlace-", "")
+                    if not desde_dentro:
+                        nombre, gemelo = camino + "/" + nombre, camino + "/" + gemelo
+                    # As a program started there: the folder is entered through its descriptor.
+                    dentro = {"preexec_fn": lambda: os.fchdir(hondo)} if desde_dentro else {
+                        "cwd": fuente}
+                    sed = subprocess.run(["sed", "-i", "--follow-symlinks", "s/^//", gemelo],
+                                         capture_output=True, timeout=30, **dentro)
+                    r = ejecutar(CLI, [nombre], estado, **dentro)
+                    if sed.returncode == 0:
+                        self.comprobar_silencio(r)
+                        self.assertEqual(leer_en(hondo, destino), CONVERTIDA)
+                    else:
+                        self.comprobar_fallo(r, nombre, MENSAJE_ORIGEN)
+                        self.assertEqual(leer_en(hondo, destino), PAGINA)
+                    self.assertEqual(sed.returncode == 0, desde_dentro, sed.stderr)
+                    self.assertEqual(os.readlink("enlace-p.html", dir_fd=hondo), "p.html")
+                    self.assertEqual(sorted(os.listdir(hondo)),
+                                     ["enlace-p.html", "enlace-q.html", "p.html", "q.html", "sub"])
+                    sub = os.open("sub", os.O_RDONLY | os.O_DIRECTORY, dir_fd=hondo)
+                    self.addCleanup(os.close, sub)
+                    self.assertEqual(sorted(os.listdir(sub)), ["p.html", "q.html"])
+                    # A source that cannot be opened touches nothing, the state folder included.
+                    self.assertEqual(ficheros_bajo(estado), [CERROJO] if desde_dentro else [])
 
     def test_enlace_simbolico(self):
         for lugar, raiz in self.lugares():
