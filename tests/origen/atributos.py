@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""What a file carries when it is converted in place: access lists, extended attributes and hard
+links, with the scratch file on the source's filesystem and on another one.
+Usage: atributos.py TILDORA_CLI"""
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import unittest
+
+from comun import CONVERTIDA, ES_ROOT, PAGINA, ConCarpetas, ejecutar, escribir, leer
+
+CLI = None
+# Pages that need no change.
+HOLA = b"<p>Hola</p>\r\n"
+VACIA = b""
+
+
+def acl(ruta):
+    return subprocess.run(["getfacl", "--omit-header", "--absolute-names", ruta], check=True,
+                          capture_output=True, text=True).stdout
+
+
+def extendidos(ruta):
+    """Every extended attribute of the file, the access list among them, by name."""
+    return {n: os.getxattr(ruta, n) for n in sorted(os.listxattr(ruta))}
+
+
+def con_acl(ruta):
+    os.chmod(ruta, 0o640)
+    subprocess.run(["setfacl", "-m", "u:nobody:rw,g::r,m::rw", ruta], check=True)
+
+
+def con_usuario(ruta):
+    subprocess.run(["setfattr", "-n", "user.origen", "-v", "hola", ruta], check=True)
+
+
+def con_trusted(ruta):
+    subprocess.run(["setfattr", "-n", "trusted.origen", "-v", "de confianza", ruta], check=True)
+
+
+def con_todo(ruta):
+    con_acl(ruta)
+    con_usuario(ruta)
+    if ES_ROOT:
+        con_trusted(ruta)
+
+
+def herramientas():
+    return all(shutil.which(h) for h in ("setfacl", "getfacl", "setfattr"))
+
+
+@unittest.skipUnless(herramientas(), "needs setfacl, getfacl and setfattr (acl, attr)")
+class LoQueLlevaElFichero(ConCarpetas):
+    def test_listas_de_acceso_y_atributos(self):
+        casos = (("acl", PAGINA, con_acl), ("acl_sin_cambio", HOLA, con_acl),
+                 ("usuario", PAGINA, con_usuario), ("usuario_sin_cambio", HOLA, con_usuario),
+                 ("trusted", PAGINA, con_trusted), ("todo", PAGINA, con_todo),
+                 ("todo_vacio", VACIA, con_todo))
+        for lugar, raiz in self.lugares():
+            for caso, pagina, marcar in casos:
+                with self.subTest(lugar=lugar, caso=caso):
+                    if marcar is con_trusted and not ES_ROOT:
+                        self.skipTest("trusted attributes need root")
+                    fuente, estado = self.preparar(raiz)
+                    ruta = os.path.join(fuente, "p.html")
+                    escribir(ruta, pagina)
+                    try:
+                        marcar(ruta)
+                    except subprocess.CalledProcessError as e:
+                        self.skipTest(f"the filesystem refuses them: {e}")
+                    antes, lista, atributos = os.stat(ruta), acl(ruta), extendidos(ruta)
+                    if marcar in (con_acl, con_todo):
+                        for entrada in ("user::rw-", "user:nobody:rw-", "group::r--", "mask::rw-"):
+                            self.assertIn(entrada, lista.splitlines())
+                    self.comprobar_silencio(ejecutar(CLI, [ruta], estado))
+                    cambia = pagina == PAGINA
+                    self.assertEqual(leer(ruta), CONVERTIDA if cambia else pagina)
+                    despues = os.stat(ruta)
+                    self.assertEqual(oct(despues.st_mode), oct(antes.st_mode))
+                    self.assertEqual(acl(ruta), lista)
+                    self.assertEqual(extendidos(ruta), atributos)
+                    # One that needs no change is left alone: the same inode and times.
+                    self.assertEqual(despues.st_ino != antes.st_ino, cambia)
+                    if not cambia:
+                        self.assertEqual((despues.st_mtime_ns, despues.st_ctime_ns),
+                                         (antes.st_mtime_ns, antes.st_ctime_ns))
+                    self.sin_restos(fuente, estado, ["p.html"])
+
+    def test_enlaces_duros(self):
+        """A file that needs no change keeps its inode, times and links; one that changes gets
+        its new content under the converted name only, as with sed -i."""
+        for lugar, raiz in self.lugares():
+            for caso, pagina in (("hola_crlf", HOLA), ("vacia", VACIA), ("cambia", PAGINA)):
+                with self.subTest(lugar=lugar, caso=caso):
+                    fuente, estado = self.preparar(raiz)
+                    ruta, otro = os.path.join(fuente, "p.html"), os.path.join(fuente, "otro.html")
+                    escribir(ruta, pagina)
+                    os.link(ruta, otro)
+                    antes = os.stat(ruta)
+                    self.comprobar_silencio(ejecutar(CLI, [ruta], estado))
+                    despues = os.stat(ruta)
+                    if pagina == PAGINA:
+                        self.assertEqual(leer(ruta), CONVERTIDA)
+                        self.assertEqual(leer(otro), PAGINA)
+                        self.assertNotEqual(despues.st_ino, antes.st_ino)
+                        self.assertEqual((despues.st_nlink, os.stat(otro).st_nlink), (1, 1))
+                        self.assertEqual(os.stat(otro).st_ino, antes.st_ino)
+                    else:
+                        self.assertEqual((leer(ruta), leer(otro)), (pagina, pagina))
+                        self.assertEqual(
+                            (despues.st_ino, despues.st_nlink, despues.st_mtime_ns,
+                             despues.st_ctime_ns),
+                            (antes.st_ino, 2, antes.st_mtime_ns, antes.st_ctime_ns))
+                    self.assertEqual(oct(stat.S_IMODE(despues.st_mode)), "0o644")
+                    self.sin_restos(fuente, estado, ["otro.html", "p.html"])
+
+
+if __name__ == "__main__":
+    CLI = os.path.abspath(sys.argv[1])
+    unittest.main(argv=sys.argv[:1], verbosity=2)
