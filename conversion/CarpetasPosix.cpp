@@ -51,14 +51,19 @@ std::string Unir(const std::string& carpeta, const std::string& nombre) {
   return carpeta == "/" ? "/" + nombre : carpeta + "/" + nombre;
 }
 
-// Opens the folder `nombre` in `base`, making it (private) when missing; a link is followed
-// only where `seguirEnlace`.
-int AbrirOCrear(int base, const char* nombre, bool seguirEnlace, bool& creado) {
-  const int opciones = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (seguirEnlace ? 0 : O_NOFOLLOW);
+// Opens the folder `nombre` in `base`, making it (private) when missing; a link fails (ELOOP).
+int AbrirOCrear(int base, const char* nombre, bool& creado) {
+  const int opciones = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   int fd = ::openat(base, nombre, opciones);
   if (fd < 0 && errno == ENOENT) {
     creado = ::mkdirat(base, nombre, 0700) == 0;
     fd = ::openat(base, nombre, opciones);
+  }
+  // With O_DIRECTORY the system tells a link only as "not a folder".
+  struct stat st;
+  if (fd < 0 && errno == ENOTDIR && ::fstatat(base, nombre, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISLNK(st.st_mode)) {
+    errno = ELOOP;
   }
   return fd;
 }
@@ -78,16 +83,25 @@ std::optional<std::string> CarpetasTrabajo::Preparar() {
   const auto ubicacion = UbicarUnidad();
   if (!ubicacion) return std::string(kMensajeSinCasa);
   // The folders above are looked at as they really are, from the root down, each opened in the
-  // one before, so that what is checked is what is used.
+  // one before, so that what is checked is what is used. Those of the drive's path that exist
+  // already are among them with their links resolved: a link must not lead past a folder that
+  // others may change.
   const std::unique_ptr<char, decltype(&std::free)> real(
       ::realpath(ubicacion->base.c_str(), nullptr), &std::free);
   if (!real) {
     if (errno == ENOENT || errno == ENOTDIR) return std::string(kMensajeSinCasa);
     return std::string(kMensajeDestino);
   }
+  std::string base = real.get();
+  std::size_t hechas = 0;
+  for (; hechas + 1 < ubicacion->debajo.size(); ++hechas) {
+    const std::unique_ptr<char, decltype(&std::free)> dentro(
+        ::realpath(Unir(base, ubicacion->debajo[hechas]).c_str(), nullptr), &std::free);
+    if (!dentro) break;
+    base = dentro.get();
+  }
   std::string ruta = "/";
   int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const std::string base = real.get();
   for (std::size_t inicio = 1; fd >= 0;) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !Segura(st)) {
@@ -108,14 +122,14 @@ std::optional<std::string> CarpetasTrabajo::Preparar() {
   if (fd < 0) return std::string(kMensajeDestino);
 
   // Below it what is missing is made; the drive's own folder must be private.
-  for (std::size_t i = 0; i < ubicacion->debajo.size(); ++i) {
+  for (std::size_t i = hechas; i < ubicacion->debajo.size(); ++i) {
     const bool unidad = i + 1 == ubicacion->debajo.size();
     bool creado = false;
-    const int siguiente = AbrirOCrear(fd, ubicacion->debajo[i].c_str(), !unidad, creado);
+    const int siguiente = AbrirOCrear(fd, ubicacion->debajo[i].c_str(), creado);
     ::close(fd);
     fd = siguiente;
     ruta = Unir(ruta, ubicacion->debajo[i]);
-    // A link where the drive's folder should be is not ours either.
+    // A link here (the drive's folder, or one made since the path was resolved) is not ours.
     if (fd < 0 && errno != ELOOP) return std::string(kMensajeDestino);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !(unidad ? Propia(st) : Segura(st))) {
@@ -150,7 +164,7 @@ std::optional<std::string> CarpetasTrabajo::CrearTemporal(FicheroEscritura& temp
   // or others may change it.
   const auto abrir = [](std::intptr_t base, const char* nombre, const std::string& ruta,
                         std::intptr_t& fd, bool& creado) -> std::optional<std::string> {
-    fd = AbrirOCrear(Fd(base), nombre, false, creado);
+    fd = AbrirOCrear(Fd(base), nombre, creado);
     if (fd < 0 && errno != ELOOP) return std::string(kMensajeDestino);
     struct stat st;
     if (fd < 0 || ::fstat(Fd(fd), &st) != 0 || !Propia(st)) return MensajeCarpetaInsegura(ruta);

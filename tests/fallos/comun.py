@@ -31,7 +31,14 @@ def mensaje_inseguro(ruta):
 CERROJO = "tildora/tildora.lock"
 TEMPORAL = "tildora/WINDOWS/TEMP/temp.web"
 NADIE = 65534
-COMO_NADIE = ("setpriv", f"--reuid={NADIE}", f"--regid={NADIE}", "--clear-groups", "--")
+
+
+def como(uid):
+    """The start of a command line that runs what follows as the user uid, with no groups."""
+    return ("setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", "--")
+
+
+COMO_NADIE = como(NADIE)
 ES_ROOT = os.geteuid() == 0
 
 
