@@ -112,6 +112,25 @@ def terminar(proceso):
     return proceso.returncode, error
 
 
+def extendidos(ruta):
+    """Every extended attribute of a file, its access list among them, by name."""
+    return {n: os.getxattr(ruta, n) for n in sorted(os.listxattr(ruta))}
+
+
+def hay_herramientas_de_atributos():
+    return all(shutil.which(h) for h in ("setfacl", "setfattr"))
+
+
+def marcar_acl(ruta):
+    """Gives nobody write access and takes it from the owning group (acl's setfacl)."""
+    os.chmod(ruta, 0o640)
+    subprocess.run(["setfacl", "-m", "u:nobody:rw,g::r,m::rw", ruta], check=True)
+
+
+def marcar_usuario(ruta):
+    subprocess.run(["setfattr", "-n", "user.origen", "-v", "hola", ruta], check=True)
+
+
 def ficheros_bajo(ruta):
     """Every file (not directory) under ruta, relative, sorted."""
     encontrados = []

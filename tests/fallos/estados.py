@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Crash states of tildora-cli: killed, or failing with EIO, ENOSPC and EXDEV, at each write,
 fsync, rename and unlink that a conversion makes (strace fault injection), with the scratch file
-on the source's filesystem and on another one. Usage: estados.py TILDORA_CLI"""
+on the source's filesystem and on another one, and with a source that carries an access list and
+an attribute for the new file to take. Usage: estados.py TILDORA_CLI"""
 import collections
 import os
 import re
@@ -11,7 +12,8 @@ import sys
 import unittest
 
 from comun import (CERROJO, ConCarpetas, CONVERTIDA, MENSAJES, PAGINA, entorno, escribir,
-                   ficheros_bajo, leer, strace_funciona)
+                   extendidos, ficheros_bajo, hay_herramientas_de_atributos, leer, marcar_acl,
+                   marcar_usuario, strace_funciona)
 
 CLI = None
 # Large enough that converting and writing run on two threads, and the output goes out in
@@ -65,8 +67,8 @@ def con_strace(args, estado, traza, *opciones):
 class Escenario:
     """A source folder and a state folder, on one filesystem or on two."""
 
-    def __init__(self, fuente, estado):
-        self.fuente, self.estado = fuente, estado
+    def __init__(self, fuente, estado, marcas=()):
+        self.fuente, self.estado, self.marcas = fuente, estado, marcas
         os.makedirs(fuente)
         self.origen = os.path.join(fuente, "pagina.html")
 
@@ -76,6 +78,14 @@ class Escenario:
         shutil.rmtree(self.estado, ignore_errors=True)
         os.makedirs(self.estado)
         escribir(self.origen, VIEJA)
+        for marcar in self.marcas:
+            marcar(self.origen)
+        # What the new content must carry too.
+        self.lleva = self.lo_que_lleva()
+
+    def lo_que_lleva(self):
+        """The source's mode and extended attributes, its access list among them."""
+        return (os.stat(self.origen).st_mode, extendidos(self.origen))
 
     def es_suya(self, llamada, argumentos):
         """Whether a traced call works on the source's or the state folder's files."""
@@ -90,11 +100,14 @@ class Escenario:
 
 @unittest.skipUnless(strace_funciona(), "strace cannot trace processes here")
 class EstadosDeFallo(ConCarpetas):
-    def escenario(self, nombre, otro_sistema):
+    def escenario(self, nombre, otro_sistema, marcas=()):
         if otro_sistema and not self.otro:
             self.skipTest("needs /dev/shm on another filesystem than the build folder")
+        if marcas and not hay_herramientas_de_atributos():
+            self.skipTest("needs setfacl and setfattr (acl, attr)")
         raiz = self.otro if otro_sistema else self.base
-        return Escenario(os.path.join(self.base, nombre), os.path.join(raiz, nombre + "-estado"))
+        return Escenario(os.path.join(self.base, nombre), os.path.join(raiz, nombre + "-estado"),
+                         marcas)
 
     def traza_limpia(self, esc):
         esc.preparar()
@@ -160,6 +173,7 @@ class EstadosDeFallo(ConCarpetas):
         self.assertTrue(matado or inyectadas, "the fault was not injected")
         ahora = leer(esc.origen)
         self.assertIn(ahora, (VIEJA, NUEVA), "the source holds neither the old nor the new text")
+        self.assertEqual(esc.lo_que_lleva(), esc.lleva, "the mode, access list or attributes")
         if not matado:
             nombre, argumentos = inyectadas[0][:2]
             borrado = rutas(argumentos)[0] if nombre.startswith("unlink") else None
@@ -181,6 +195,7 @@ class EstadosDeFallo(ConCarpetas):
                            timeout=60)
         self.assertEqual((r.returncode, r.stderr), (0, b""))
         self.assertEqual(leer(esc.origen), NUEVA)
+        self.assertEqual(esc.lo_que_lleva(), esc.lleva, "the mode, access list or attributes")
         self.assertEqual(esc.junto(), [], "the next run left files beside the source")
         self.assertEqual(ficheros_bajo(esc.estado), [CERROJO])
 
@@ -195,6 +210,23 @@ class EstadosDeFallo(ConCarpetas):
         trazadas = self.traza_limpia(esc)
         self.comprobar_orden(trazadas, esc, "/.pagina.html.tildora~")
         self.comprobar_fallos(esc, trazadas)
+
+    def con_marcas(self, nombre, otro_sistema, nombre_temporal):
+        """The source carries an access list and a user attribute: each is set on the new file
+        by its own fsetxattr, which is faulted in turn like every other call."""
+        esc = self.escenario(nombre, otro_sistema, marcas=(marcar_acl, marcar_usuario))
+        trazadas = self.traza_limpia(esc)
+        self.assertEqual(esc.lo_que_lleva(), esc.lleva)
+        self.assertGreaterEqual(
+            sum(1 for n, a, *_ in trazadas if n == "fsetxattr" and esc.es_suya(n, a)), 2)
+        self.comprobar_orden(trazadas, esc, nombre_temporal)
+        self.comprobar_fallos(esc, trazadas)
+
+    def test_mismo_sistema_de_ficheros_con_acl_y_atributo(self):
+        self.con_marcas("mismo-marcas", False, "/WINDOWS/TEMP/temp.web")
+
+    def test_otro_sistema_de_ficheros_con_acl_y_atributo(self):
+        self.con_marcas("otro-marcas", True, "/.pagina.html.tildora~")
 
     def test_copia_abandonada_se_borra_tambien_al_renombrar(self):
         # A killed run that copied beside the source leaves its copy; the next one removes it

@@ -9,7 +9,8 @@ import subprocess
 import sys
 import unittest
 
-from comun import CONVERTIDA, ES_ROOT, PAGINA, ConCarpetas, ejecutar, escribir, leer
+from comun import (CONVERTIDA, ES_ROOT, PAGINA, ConCarpetas, ejecutar, escribir, extendidos,
+                   hay_herramientas_de_atributos, leer, marcar_acl, marcar_usuario)
 
 CLI = None
 # Pages that need no change.
@@ -22,46 +23,29 @@ def acl(ruta):
                           capture_output=True, text=True).stdout
 
 
-def extendidos(ruta):
-    """Every extended attribute of the file, the access list among them, by name."""
-    return {n: os.getxattr(ruta, n) for n in sorted(os.listxattr(ruta))}
-
-
-def con_acl(ruta):
-    os.chmod(ruta, 0o640)
-    subprocess.run(["setfacl", "-m", "u:nobody:rw,g::r,m::rw", ruta], check=True)
-
-
-def con_usuario(ruta):
-    subprocess.run(["setfattr", "-n", "user.origen", "-v", "hola", ruta], check=True)
-
-
-def con_trusted(ruta):
+def marcar_trusted(ruta):
     subprocess.run(["setfattr", "-n", "trusted.origen", "-v", "de confianza", ruta], check=True)
 
 
-def con_todo(ruta):
-    con_acl(ruta)
-    con_usuario(ruta)
+def marcar_todo(ruta):
+    marcar_acl(ruta)
+    marcar_usuario(ruta)
     if ES_ROOT:
-        con_trusted(ruta)
+        marcar_trusted(ruta)
 
 
-def herramientas():
-    return all(shutil.which(h) for h in ("setfacl", "getfacl", "setfattr"))
-
-
-@unittest.skipUnless(herramientas(), "needs setfacl, getfacl and setfattr (acl, attr)")
+@unittest.skipUnless(hay_herramientas_de_atributos() and shutil.which("getfacl"),
+                     "needs setfacl, getfacl and setfattr (acl, attr)")
 class LoQueLlevaElFichero(ConCarpetas):
     def test_listas_de_acceso_y_atributos(self):
-        casos = (("acl", PAGINA, con_acl), ("acl_sin_cambio", HOLA, con_acl),
-                 ("usuario", PAGINA, con_usuario), ("usuario_sin_cambio", HOLA, con_usuario),
-                 ("trusted", PAGINA, con_trusted), ("todo", PAGINA, con_todo),
-                 ("todo_vacio", VACIA, con_todo))
+        casos = (("acl", PAGINA, marcar_acl), ("acl_sin_cambio", HOLA, marcar_acl),
+                 ("usuario", PAGINA, marcar_usuario), ("usuario_sin_cambio", HOLA, marcar_usuario),
+                 ("trusted", PAGINA, marcar_trusted), ("todo", PAGINA, marcar_todo),
+                 ("todo_vacio", VACIA, marcar_todo))
         for lugar, raiz in self.lugares():
             for caso, pagina, marcar in casos:
                 with self.subTest(lugar=lugar, caso=caso):
-                    if marcar is con_trusted and not ES_ROOT:
+                    if marcar is marcar_trusted and not ES_ROOT:
                         self.skipTest("trusted attributes need root")
                     fuente, estado = self.preparar(raiz)
                     ruta = os.path.join(fuente, "p.html")
@@ -71,7 +55,7 @@ class LoQueLlevaElFichero(ConCarpetas):
                     except subprocess.CalledProcessError as e:
                         self.skipTest(f"the filesystem refuses them: {e}")
                     antes, lista, atributos = os.stat(ruta), acl(ruta), extendidos(ruta)
-                    if marcar in (con_acl, con_todo):
+                    if marcar in (marcar_acl, marcar_todo):
                         for entrada in ("user::rw-", "user:nobody:rw-", "group::r--", "mask::rw-"):
                             self.assertIn(entrada, lista.splitlines())
                     self.comprobar_silencio(ejecutar(CLI, [ruta], estado))
