@@ -142,9 +142,9 @@ class EstadosDeFallo(ConCarpetas):
             self.assertFalse(n.startswith("unlink") and origen in rutas(a), "source removed")
             self.assertFalse(n == "write" and fichero_de(a)[1] == origen, "source written")
 
-    def comprobar_fallos(self, esc, trazadas):
+    def comprobar_fallos(self, esc, trazadas, llamadas_probadas=LLAMADAS):
         traza = os.path.join(self.base, "traza")
-        for llamada in LLAMADAS:
+        for llamada in llamadas_probadas:
             # Injection counts the calls of a kind in each thread apart, and faults the nth of
             # every thread. Only those on the conversion's own files are tried, not those a
             # sanitizer's runtime makes for itself.
@@ -213,14 +213,15 @@ class EstadosDeFallo(ConCarpetas):
 
     def con_marcas(self, nombre, otro_sistema, nombre_temporal):
         """The source carries an access list and a user attribute: each is set on the new file
-        by its own fsetxattr, which is faulted in turn like every other call."""
+        by its own fsetxattr, which is faulted in turn like the calls around it. The writes and
+        opens are those of a plain source, tried above."""
         esc = self.escenario(nombre, otro_sistema, marcas=(marcar_acl, marcar_usuario))
         trazadas = self.traza_limpia(esc)
         self.assertEqual(esc.lo_que_lleva(), esc.lleva)
         self.assertGreaterEqual(
             sum(1 for n, a, *_ in trazadas if n == "fsetxattr" and esc.es_suya(n, a)), 2)
         self.comprobar_orden(trazadas, esc, nombre_temporal)
-        self.comprobar_fallos(esc, trazadas)
+        self.comprobar_fallos(esc, trazadas, [n for n in LLAMADAS if n not in ("write", "openat")])
 
     def test_mismo_sistema_de_ficheros_con_acl_y_atributo(self):
         self.con_marcas("mismo-marcas", False, "/WINDOWS/TEMP/temp.web")
