@@ -107,9 +107,9 @@ def esperar_escritura(proceso, ruta):
 
 
 def terminar(proceso):
-    """(exit status, standard error) of a run started with Popen."""
+    """The end of a run started with Popen, as subprocess.run gives it."""
     _, error = proceso.communicate(timeout=120)
-    return proceso.returncode, error
+    return subprocess.CompletedProcess(proceso.args, proceso.returncode, None, error)
 
 
 def extendidos(ruta):

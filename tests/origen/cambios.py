@@ -86,11 +86,11 @@ class CambiosDuranteLaConversion(ConCarpetas):
                     proceso = lento(CLI, [ruta], estado)
                     esperar_escritura(proceso, os.path.join(estado, TEMPORAL))
                     esperado = cambiar(fuente)
-                    codigo, error = terminar(proceso)
+                    r = terminar(proceso)
                     if mensaje:
-                        self.assertEqual((codigo, error.decode()), (1, f"{ruta}: {mensaje}\n"))
+                        self.comprobar_fallo(r, ruta, mensaje)
                     else:
-                        self.assertEqual((codigo, error), (0, b""))
+                        self.comprobar_silencio(r)
                     self.assertEqual({n: resumen(leer(os.path.join(fuente, n))) for n in esperado},
                                      {n: resumen(c) for n, c in esperado.items()})
                     self.assertEqual(ficheros_bajo(fuente), sorted(esperado), "files left")

@@ -37,7 +37,7 @@ class Turnos(ConCarpetas):
         proceso = subprocess.Popen([CLI, ruta], env=entorno(estado), stderr=subprocess.PIPE)
         time.sleep(ESPERA)
         self.assertIsNone(proceso.poll(), "it did not wait for its turn")
-        self.assertEqual(leer(ruta), VIEJA)
+        self.assertTrue(leer(ruta) == VIEJA, "converted while another held the turn")
         escribir(fin, b"")
         return [terminar(proceso)]
 
@@ -68,8 +68,8 @@ class Turnos(ConCarpetas):
                 # The test's own files, away from the source.
                 aparte = carpeta(self.base)
                 self.addCleanup(borrar, aparte)
-                for codigo, error in correr(ruta, estado, aparte):
-                    self.assertEqual((codigo, error), (0, b""))
+                for r in correr(ruta, estado, aparte):
+                    self.comprobar_silencio(r)
                 self.assertTrue(leer(ruta) == NUEVA, "not converted")
                 self.sin_restos(fuente, estado, ["p.html"])
 
