@@ -1,11 +1,15 @@
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <atomic>
+#include <cwchar>
 #include <memory>
 
 #include "Ficheros.h"
 #include "Mensajes.h"
 #include "Rutas.h"
+#include "TextoWindows.h"
 
 namespace tildora {
 namespace {
@@ -21,19 +25,52 @@ std::int64_t Entero64(DWORD alto, DWORD bajo) {
   return static_cast<std::int64_t>((std::uint64_t{alto} << 32) | bajo);
 }
 
-// Size, times and identity of an open file; the change time is not kept by this API, so the
-// last write stands for it.
+// Others may read, write, rename and delete a file while it is read: on Windows a rename over
+// the file succeeds only when every handle to it shares deletion. (Wine refuses to replace a
+// file that is open at all, which is why a conversion opens its source only in its turn, and
+// closes it before the rename.)
+constexpr DWORD kCompartirTodo = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens through the long form; a path that has none opens nothing.
+HANDLE AbrirRuta(const std::wstring& ruta, DWORD acceso, DWORD compartir, DWORD creacion,
+                 DWORD atributos) {
+  if (ruta.empty()) return INVALID_HANDLE_VALUE;
+  return ::CreateFileW(ruta.c_str(), acceso, compartir, nullptr, creacion, atributos, nullptr);
+}
+
+// The path the handle's file has now, links resolved, in the long form.
+std::wstring RutaFinal(HANDLE fichero) {
+  std::wstring ruta(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFinalPathNameByHandleW(fichero, ruta.data(),
+                                                static_cast<DWORD>(ruta.size()), VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    const bool cabe = n < ruta.size();
+    ruta.resize(n);
+    if (cabe) return ruta;
+  }
+}
+
+// Identity, size and times of an open file. Times are the system's 100 ns units; they are only
+// compared.
 bool HuellaDe(HANDLE fichero, Huella& huella) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(fichero, &info)) return false;
+  FILE_BASIC_INFO tiempos;
+  if (!::GetFileInformationByHandle(fichero, &info) ||
+      !::GetFileInformationByHandleEx(fichero, FileBasicInfo, &tiempos, sizeof tiempos)) {
+    return false;
+  }
   huella.dispositivo = info.dwVolumeSerialNumber;
   huella.identificador =
       static_cast<std::uint64_t>(Entero64(info.nFileIndexHigh, info.nFileIndexLow));
   huella.tamano = Entero64(info.nFileSizeHigh, info.nFileSizeLow);
-  huella.modificado =
-      Entero64(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
-  huella.cambiado = huella.modificado;
+  huella.modificado = tiempos.LastWriteTime.QuadPart;
+  huella.cambiado = tiempos.ChangeTime.QuadPart;
   return true;
+}
+
+bool MismoFichero(const Huella& a, const Huella& b) {
+  return a.dispositivo == b.dispositivo && a.identificador == b.identificador;
 }
 
 bool EscribirTodo(HANDLE fichero, const char* datos, std::size_t n) {
@@ -47,54 +84,52 @@ bool EscribirTodo(HANDLE fichero, const char* datos, std::size_t n) {
   return true;
 }
 
-// The volume root ("C:\", "\\servidor\recurso\") that holds the path.
-std::string Volumen(const std::string& ruta) {
-  char raiz[MAX_PATH + 1];
-  if (!::GetVolumePathNameA(ruta.c_str(), raiz, sizeof raiz)) return {};
+// The volume root ("\\?\C:\") that holds the path.
+std::wstring Volumen(const std::wstring& ruta) {
+  std::wstring raiz(ruta.size() + 2, L'\0');
+  if (!::GetVolumePathNameW(ruta.c_str(), raiz.data(), static_cast<DWORD>(raiz.size()))) {
+    return {};
+  }
+  raiz.resize(std::wcslen(raiz.c_str()));
   return raiz;
 }
 
-bool MismoVolumen(const std::string& a, const std::string& b) {
-  const std::string va = Volumen(a), vb = Volumen(b);
-  return !va.empty() && ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, va.c_str(), -1,
-                                         vb.c_str(), -1) == CSTR_EQUAL;
+bool MismoVolumen(const std::wstring& a, const std::wstring& b) {
+  const std::wstring va = Volumen(a), vb = Volumen(b);
+  return !va.empty() && ::CompareStringOrdinal(va.c_str(), -1, vb.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 // Our copy beside the source has a name fixed per source: a run that was killed leaves at most
 // that one, and the next run on the same file removes it.
-std::string CopiaJunto(const std::string& origen) {
-  const auto barra = origen.find_last_of("\\/:");
-  if (barra == std::string::npos) return "." + origen + ".tildora~";
-  return origen.substr(0, barra + 1) + "." + origen.substr(barra + 1) + ".tildora~";
+std::wstring CopiaJunto(const std::wstring& origen) {
+  const auto barra = origen.find_last_of(L'\\');
+  return origen.substr(0, barra + 1) + L"." + origen.substr(barra + 1) + L".tildora~";
 }
 
-// The new file takes the source's attributes and, where this user may set them, its access
-// rights: a file made elsewhere would otherwise bring the rights of its own folder.
-void HeredarDe(const std::string& origen, const std::string& nuevo, DWORD atributos) {
-  DWORD largo = 0;
-  ::GetFileSecurityA(origen.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &largo);
-  if (largo > 0) {
-    const auto descriptor = std::make_unique<char[]>(largo);
-    if (::GetFileSecurityA(origen.c_str(), DACL_SECURITY_INFORMATION, descriptor.get(), largo,
-                           &largo)) {
-      ::SetFileSecurityA(nuevo.c_str(), DACL_SECURITY_INFORMATION, descriptor.get());
-    }
+// The new file takes the source's access rights, where this user may set them, and its
+// attributes: a file made elsewhere would otherwise bring the rights of its own folder.
+void HeredarDe(HANDLE origen, const std::wstring& nuevo, DWORD atributos) {
+  PACL lista = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(origen, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &lista,
+                        nullptr, &descriptor) == ERROR_SUCCESS) {
+    ::SetFileSecurityW(nuevo.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+    ::LocalFree(descriptor);
   }
-  ::SetFileAttributesA(nuevo.c_str(), atributos);
+  ::SetFileAttributesW(nuevo.c_str(), atributos);
 }
 
 // One rename over the source, atomic within a volume: its path holds the old file or the new
-// one, never neither, even if the process dies. ReplaceFileA is not used for this: it moves
+// one, never neither, even if the process dies. ReplaceFileW is not used for this: it moves
 // the source aside first and the new file in after, and a death in between leaves no source.
-bool PonerEnLugarDe(const std::string& nuevo, const std::string& origen) {
-  return ::MoveFileExA(nuevo.c_str(), origen.c_str(),
+bool PonerEnLugarDe(const std::wstring& nuevo, const std::wstring& origen) {
+  return ::MoveFileExW(nuevo.c_str(), origen.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 // A copy of the scratch file beside the source, so that the replacement stays on one volume.
-bool Copiar(const std::string& rutaTemporal, const std::string& copia) {
-  const HANDLE salida = ::CreateFileA(copia.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_HIDDEN, nullptr);
+bool Copiar(const std::string& rutaTemporal, const std::wstring& copia) {
+  const HANDLE salida = AbrirRuta(copia, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
   if (salida == INVALID_HANDLE_VALUE) return false;
   bool bien = false;
   FicheroLectura entrada;
@@ -117,11 +152,57 @@ std::atomic<bool> turnoTomado{false};
 
 }  // namespace
 
+std::wstring Utf16(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int largo = static_cast<int>(utf8.size());
+  std::wstring amplio(
+      static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), largo, nullptr, 0)),
+      L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), largo, amplio.data(),
+                        static_cast<int>(amplio.size()));
+  return amplio;
+}
+
+std::string Utf8(std::wstring_view utf16) {
+  if (utf16.empty()) return {};
+  const int largo = static_cast<int>(utf16.size());
+  std::string texto(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), largo,
+                                                                   nullptr, 0, nullptr, nullptr)),
+                    '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), largo, texto.data(),
+                        static_cast<int>(texto.size()), nullptr, nullptr);
+  return texto;
+}
+
+std::wstring RutaLarga(std::string_view ruta) {
+  if (ruta.empty() || ruta.find('\0') != std::string_view::npos) return {};
+  const int largo = static_cast<int>(ruta.size());
+  const int n =
+      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, ruta.data(), largo, nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring amplia(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, ruta.data(), largo, amplia.data(), n);
+  // Already in the long form: the system takes it as it stands.
+  if (amplia.rfind(LR"(\\?\)", 0) == 0) return amplia;
+
+  std::wstring completa(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD m = ::GetFullPathNameW(amplia.c_str(), static_cast<DWORD>(completa.size()),
+                                       completa.data(), nullptr);
+    if (m == 0) return {};
+    const bool cabe = m < completa.size();
+    completa.resize(m);
+    if (cabe) break;
+  }
+  if (completa.rfind(LR"(\\?\)", 0) == 0 || completa.rfind(LR"(\\.\)", 0) == 0) return completa;
+  if (completa.rfind(LR"(\\)", 0) == 0) return LR"(\\?\UNC\)" + completa.substr(2);
+  return LR"(\\?\)" + completa;
+}
+
 bool FicheroLectura::Abrir(const std::string& ruta) {
   Cerrar();
-  const HANDLE fichero =
-      ::CreateFileA(ruta.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE fichero = AbrirRuta(RutaLarga(ruta), GENERIC_READ, kCompartirTodo, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
   if (fichero == INVALID_HANDLE_VALUE) return false;
   // Devices such as "CON" or a pipe are not files to convert.
   BY_HANDLE_FILE_INFORMATION info;
@@ -197,51 +278,63 @@ bool FicheroEscritura::Cerrar() {
 
 Origen::~Origen() = default;
 
+// The link, if the path is one, is resolved here once: the file read is the file replaced,
+// wherever the link points later.
 bool Origen::Abrir(const std::string& ruta) {
   if (!fichero_.Abrir(ruta)) return false;
-  nombre_ = ruta;
-  return HuellaDe(Manejador(fichero_.manejador_), huella_);
+  const HANDLE fichero = Manejador(fichero_.manejador_);
+  const std::wstring final = RutaFinal(fichero);
+  if (final.empty() || !HuellaDe(fichero, huella_)) {
+    fichero_.Cerrar();
+    return false;
+  }
+  nombre_ = Utf8(final);
+  return true;
 }
 
 bool Origen::SinCambios() const {
   Huella ahora, nombrado;
-  FicheroLectura otro;
-  return HuellaDe(Manejador(fichero_.manejador_), ahora) && ahora == huella_ &&
-         otro.Abrir(nombre_) && HuellaDe(Manejador(otro.manejador_), nombrado) &&
-         nombrado.dispositivo == ahora.dispositivo && nombrado.identificador == ahora.identificador;
+  if (!HuellaDe(Manejador(fichero_.manejador_), ahora) || ahora != huella_) return false;
+  const HANDLE otro = AbrirRuta(Utf16(nombre_), FILE_READ_ATTRIBUTES, kCompartirTodo, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS);
+  if (otro == INVALID_HANDLE_VALUE) return false;
+  const bool mismo = HuellaDe(otro, nombrado) && MismoFichero(nombrado, huella_);
+  ::CloseHandle(otro);
+  return mismo;
 }
 
 Reemplazo ReemplazarOrigen(Origen& origen, FicheroEscritura& temporal) {
-  const std::string& ruta = origen.nombre_;
-  const DWORD atributos = ::GetFileAttributesA(ruta.c_str());
-  if (atributos == INVALID_FILE_ATTRIBUTES ||
-      (atributos & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+  const std::wstring ruta = Utf16(origen.nombre_);
+  const std::wstring rutaTemporal = RutaLarga(temporal.nombre_);
+  const HANDLE fuente = Manejador(origen.fichero_.manejador_);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (rutaTemporal.empty() || !::GetFileInformationByHandle(fuente, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
     return Reemplazo::Fallido;
   }
   if (!temporal.Cerrar()) return Reemplazo::Fallido;
-  const bool sinCambios = origen.SinCambios();
-  origen.fichero_.Cerrar();  // opened without sharing deletion, it would block the rename
-  if (!sinCambios) return Reemplazo::Cambiado;
 
-  const std::string& rutaTemporal = temporal.nombre_;
-  const std::string copia = CopiaJunto(ruta);
-  ::DeleteFileA(copia.c_str());
-  // On the source's volume the scratch file itself moves into place.
-  if (MismoVolumen(ruta, rutaTemporal)) {
-    HeredarDe(ruta, rutaTemporal, atributos);
-    if (PonerEnLugarDe(rutaTemporal, ruta)) return Reemplazo::Hecho;
+  const std::wstring copia = CopiaJunto(ruta);
+  ::DeleteFileW(copia.c_str());
+  // On the source's volume the scratch file itself is the new file, else a copy beside it.
+  const bool mover = MismoVolumen(ruta, rutaTemporal);
+  const std::wstring& nuevo = mover ? rutaTemporal : copia;
+  if (!mover && !Copiar(temporal.nombre_, copia)) {
+    ::DeleteFileW(copia.c_str());
+    return Reemplazo::Fallido;
   }
-  if (Copiar(rutaTemporal, copia)) {
-    HeredarDe(ruta, copia, atributos);
-    if (PonerEnLugarDe(copia, ruta)) return Reemplazo::Hecho;
-  }
-  ::DeleteFileA(copia.c_str());
-  return Reemplazo::Fallido;
+  HeredarDe(fuente, nuevo, info.dwFileAttributes);
+  // Checked as late as the rename allows: the source must be closed before it (see above).
+  const bool sinCambios = origen.SinCambios();
+  origen.fichero_.Cerrar();
+  if (sinCambios && PonerEnLugarDe(nuevo, ruta)) return Reemplazo::Hecho;
+  ::DeleteFileW(copia.c_str());
+  return sinCambios ? Reemplazo::Fallido : Reemplazo::Cambiado;
 }
 
 CarpetasTrabajo::~CarpetasTrabajo() {
-  if (creadoTemporal_) ::RemoveDirectoryA(RutaLocal(DirTemporal).c_str());
-  if (creadoSistema_) ::RemoveDirectoryA(RutaLocal(DirSistema).c_str());
+  if (creadoTemporal_) ::RemoveDirectoryW(RutaLarga(RutaLocal(DirTemporal)).c_str());
+  if (creadoSistema_) ::RemoveDirectoryW(RutaLarga(RutaLocal(DirSistema)).c_str());
   DejarTurno();
   if (turno_ != -1) ::CloseHandle(Manejador(turno_));
 }
@@ -249,7 +342,7 @@ CarpetasTrabajo::~CarpetasTrabajo() {
 std::optional<std::string> CarpetasTrabajo::Preparar() {
   // A mutex, not a file: nothing on disk for the clean-up to trip over, and a killed holder
   // releases it. One per session, as the files of other users' runs are not ours to touch.
-  const HANDLE mutex = ::CreateMutexA(nullptr, FALSE, "Local\\Tildora.temp.web");
+  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"Local\\Tildora.temp.web");
   if (!mutex) return std::string(kMensajeDestino);
   turno_ = Entero(mutex);
   return std::nullopt;
@@ -282,12 +375,13 @@ void CarpetasTrabajo::DejarTurno() {
 }
 
 std::optional<std::string> CarpetasTrabajo::CrearTemporal(FicheroEscritura& temporal) {
-  creadoSistema_ = ::CreateDirectoryA(RutaLocal(DirSistema).c_str(), nullptr);
-  creadoTemporal_ = ::CreateDirectoryA(RutaLocal(DirTemporal).c_str(), nullptr);
+  creadoSistema_ = ::CreateDirectoryW(RutaLarga(RutaLocal(DirSistema)).c_str(), nullptr);
+  creadoTemporal_ = ::CreateDirectoryW(RutaLarga(RutaLocal(DirTemporal)).c_str(), nullptr);
   const std::string ruta = RutaLocal(RutaTemporal);
-  ::DeleteFileA(ruta.c_str());  // left by a run that was killed
-  const HANDLE fichero = ::CreateFileA(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring larga = RutaLarga(ruta);
+  ::DeleteFileW(larga.c_str());  // left by a run that was killed
+  const HANDLE fichero =
+      AbrirRuta(larga, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
   if (fichero == INVALID_HANDLE_VALUE) return std::string(kMensajeDestino);
   temporal.Cerrar();
   temporal.manejador_ = Entero(fichero);
@@ -299,7 +393,7 @@ std::optional<std::string> CarpetasTrabajo::CrearTemporal(FicheroEscritura& temp
 
 void CarpetasTrabajo::BorrarTemporal(FicheroEscritura& temporal) {
   temporal.Cerrar();
-  ::DeleteFileA(RutaLocal(RutaTemporal).c_str());
+  ::DeleteFileW(RutaLarga(RutaLocal(RutaTemporal)).c_str());
 }
 
 }  // namespace tildora

@@ -13,12 +13,33 @@ namespace fs = std::filesystem;
 
 namespace tildora::prueba {
 
+namespace {
+
+// On Windows paths are UTF-8, as the program keeps them; on POSIX bytes as they stand.
+fs::path Ruta(const std::string& ruta) {
+#ifdef _WIN32
+  return fs::u8path(ruta);
+#else
+  return ruta;
+#endif
+}
+
+std::string Texto(const fs::path& ruta) {
+#ifdef _WIN32
+  return ruta.u8string();
+#else
+  return ruta.string();
+#endif
+}
+
+}  // namespace
+
 DirectorioTemporal::DirectorioTemporal() {
 #ifdef _WIN32
   // Test processes run side by side: the name must be new to this one.
   std::random_device azar;
   do {
-    ruta_ = (fs::temp_directory_path() / ("tildora-prueba-" + std::to_string(azar()))).string();
+    ruta_ = Texto(fs::temp_directory_path() / ("tildora-prueba-" + std::to_string(azar())));
   } while (!fs::create_directory(ruta_));
 #else
   std::string plantilla = (fs::temp_directory_path() / "tildora-prueba-XXXXXX").string();
@@ -56,7 +77,7 @@ DirectorioTemporal::~DirectorioTemporal() {
 }
 
 std::string Leer(const std::string& ruta) {
-  std::ifstream entrada(ruta, std::ios::binary);
+  std::ifstream entrada(Ruta(ruta), std::ios::binary);
   if (!entrada) throw std::runtime_error("no se puede leer " + ruta);
   std::ostringstream texto;
   texto << entrada.rdbuf();
@@ -64,21 +85,21 @@ std::string Leer(const std::string& ruta) {
 }
 
 void Escribir(const std::string& ruta, std::string_view contenido) {
-  std::ofstream salida(ruta, std::ios::binary | std::ios::trunc);
+  std::ofstream salida(Ruta(ruta), std::ios::binary | std::ios::trunc);
   salida.write(contenido.data(), static_cast<std::streamsize>(contenido.size()));
   if (!salida) throw std::runtime_error("no se puede escribir " + ruta);
 }
 
 bool Existe(const std::string& ruta) {
   std::error_code error;
-  return fs::exists(fs::symlink_status(ruta, error));
+  return fs::exists(fs::symlink_status(Ruta(ruta), error));
 }
 
 std::string Listar(const std::string& ruta) {
   std::vector<std::string> nombres;
   std::error_code error;
-  for (const auto& entrada : fs::directory_iterator(ruta, error)) {
-    nombres.push_back(entrada.path().filename().string());
+  for (const auto& entrada : fs::directory_iterator(Ruta(ruta), error)) {
+    nombres.push_back(Texto(entrada.path().filename()));
   }
   std::sort(nombres.begin(), nombres.end());
   std::string lista;

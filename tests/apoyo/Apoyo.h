@@ -31,6 +31,7 @@ class DirectorioTemporal {
   bool habiaEstado_ = false;
 };
 
+// Paths are UTF-8, as the program keeps them (bytes as they stand on POSIX).
 std::string Leer(const std::string& ruta);
 void Escribir(const std::string& ruta, std::string_view contenido);
 bool Existe(const std::string& ruta);

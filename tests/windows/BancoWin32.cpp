@@ -3,15 +3,17 @@
 #include <cstdlib>
 #include <utility>
 
+#include "TextoWindows.h"
+
 namespace tildora::prueba {
 
 namespace {
 
-BOOL WINAPI Grabar(LPOPENFILENAMEA registro) {
-  const auto texto = [](const char* s) { return s ? std::string(s) : std::string("(null)"); };
-  std::string filtro;
+BOOL WINAPI Grabar(LPOPENFILENAMEW registro) {
+  const auto texto = [](const wchar_t* s) { return s ? Utf8(s) : std::string("(null)"); };
+  std::wstring filtro;
   if (registro->lpstrFilter) {
-    const char* fin = registro->lpstrFilter;
+    const wchar_t* fin = registro->lpstrFilter;
     while (fin[0] || fin[1]) ++fin;
     filtro.assign(registro->lpstrFilter, fin + 2);
   }
@@ -20,9 +22,9 @@ BOOL WINAPI Grabar(LPOPENFILENAMEA registro) {
       registro->hwndOwner,
       registro->hInstance,
       filtro,
-      std::string(registro->lpstrFile, registro->nMaxFile),
+      std::wstring(registro->lpstrFile, registro->nMaxFile),
       registro->nMaxFile,
-      std::string(registro->lpstrFileTitle, registro->nMaxFileTitle),
+      std::wstring(registro->lpstrFileTitle, registro->nMaxFileTitle),
       registro->nMaxFileTitle,
       texto(registro->lpstrInitialDir),
       texto(registro->lpstrTitle),
@@ -32,7 +34,7 @@ BOOL WINAPI Grabar(LPOPENFILENAMEA registro) {
           !registro->lCustData && !registro->lpfnHook && !registro->lpTemplateName &&
           !registro->nFileOffset && !registro->nFileExtension,
   });
-  return Dialogo::respuesta ? Dialogo::respuesta(registro) : ::GetOpenFileNameA(registro);
+  return Dialogo::respuesta ? Dialogo::respuesta(registro) : ::GetOpenFileNameW(registro);
 }
 
 Modales* modalesActivos = nullptr;
@@ -49,7 +51,7 @@ INPUT Pulsacion(WORD tecla, bool soltar) {
 }  // namespace
 
 std::vector<RegistroAbrir> Dialogo::registros;
-std::function<BOOL(LPOPENFILENAMEA)> Dialogo::respuesta;
+std::function<BOOL(LPOPENFILENAMEW)> Dialogo::respuesta;
 
 Banco::Banco()
     : plataforma_(::GetModuleHandleW(nullptr), &Grabar),
@@ -310,14 +312,6 @@ void Clic(HWND control, DWORD bajar, DWORD subir) {
   RatonEn(control, cliente.right / 2, cliente.bottom / 2);
   Boton(bajar);
   Boton(subir);
-}
-
-std::wstring Amplia(const std::string& ansi) {
-  std::wstring amplio(ansi.size(), L'\0');
-  amplio.resize(static_cast<std::size_t>(
-      ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), amplio.data(),
-                            static_cast<int>(amplio.size()))));
-  return amplio;
 }
 
 void VentanasWin32::SetUp() {

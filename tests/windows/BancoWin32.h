@@ -23,17 +23,17 @@
 
 namespace tildora::prueba {
 
-// The fields of one OPENFILENAMEA record as the program passed it.
+// The fields of one OPENFILENAMEW record as the program passed it.
 struct RegistroAbrir {
   DWORD tamano;
   HWND dueno;
   HINSTANCE instancia;
-  std::string filtro;   // up to and with the NUL that ends the list
-  std::string fichero;  // the whole buffer, nMaxFile bytes
+  std::wstring filtro;   // up to and with the NUL that ends the list
+  std::wstring fichero;  // the whole buffer, nMaxFile characters
   DWORD maxFichero;
-  std::string nombre;  // the whole file-title buffer
+  std::wstring nombre;  // the whole file-title buffer
   DWORD maxNombre;
-  std::string inicial, titulo;
+  std::string inicial, titulo;  // UTF-8
   DWORD banderas, indiceFiltro;
   bool restoANulo;  // every other field zero or null
 };
@@ -41,7 +41,7 @@ struct RegistroAbrir {
 // What the dialog does when called: the real one unless a test says otherwise.
 struct Dialogo {
   static std::vector<RegistroAbrir> registros;
-  static std::function<BOOL(LPOPENFILENAMEA)> respuesta;
+  static std::function<BOOL(LPOPENFILENAMEW)> respuesta;
 };
 
 class Banco {
@@ -136,7 +136,6 @@ HBRUSH PincelFondo(HWND control);  // what the control is told to paint its back
 COLORREF ColorFondo(HWND control);
 std::pair<int, int> Seleccion(HWND cuadro);
 void Clic(HWND control, DWORD bajar = MOUSEEVENTF_LEFTDOWN, DWORD subir = MOUSEEVENTF_LEFTUP);
-std::wstring Amplia(const std::string& ansi);  // from the system's code page
 
 // Each test on a fresh program and a fresh folder, on Wine's display.
 class VentanasWin32 : public testing::Test {

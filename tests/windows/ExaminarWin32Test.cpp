@@ -1,5 +1,5 @@
-// The source file browser on Wine: the OPENFILENAMEA record as passed, the real dialog in
-// Spanish, and what reaches the source box.
+// The source file browser on Wine: the OPENFILENAMEW record as passed, the real dialog in
+// Spanish, and what reaches the source box and the conversion.
 #include <windows.h>
 
 #include <dlgs.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BancoWin32.h"
+#include "TextoWindows.h"
 
 namespace tildora::prueba {
 namespace {
@@ -18,15 +19,25 @@ using namespace std::string_literals;
 class ExaminarWin32 : public VentanasWin32 {
  protected:
   void SetUp() override {
-    char actual[MAX_PATH];
-    ::GetCurrentDirectoryA(MAX_PATH, actual);
-    inicial_ = actual;
+    inicial_ = Actual();
     VentanasWin32::SetUp();
   }
   void TearDown() override {
     Dialogo::respuesta = nullptr;
     VentanasWin32::TearDown();
-    ::SetCurrentDirectoryA(inicial_.c_str());
+    ::SetCurrentDirectoryW(Utf16(inicial_).c_str());
+  }
+  static std::string Actual() {
+    wchar_t actual[MAX_PATH];
+    ::GetCurrentDirectoryW(MAX_PATH, actual);
+    return Utf8(actual);
+  }
+  // The test's folder with "\\", where the next dialog starts.
+  std::string Carpeta() {
+    std::string carpeta = dir->Ruta();
+    std::replace(carpeta.begin(), carpeta.end(), '/', '\\');
+    ::SetCurrentDirectoryW(Utf16(carpeta).c_str());
+    return carpeta;
   }
   HWND Cuadro() { return Controles(Form1())[3]; }
   // Presses Examinar(0) and waits until the dialog is over.
@@ -44,17 +55,18 @@ class ExaminarWin32 : public VentanasWin32 {
 };
 
 TEST_F(ExaminarWin32, RegistroComoSePasa) {
-  Dialogo::respuesta = [](LPOPENFILENAMEA) { return FALSE; };
+  Dialogo::respuesta = [](LPOPENFILENAMEW) { return FALSE; };
   Examinar();
   ASSERT_EQ(Dialogo::registros.size(), 1u);
   const RegistroAbrir& r = Dialogo::registros[0];
   EXPECT_EQ(r.tamano, 76u);
   EXPECT_EQ(r.dueno, Form1());
   EXPECT_EQ(r.instancia, ::GetModuleHandleW(nullptr));
-  EXPECT_EQ(r.filtro, "P\xE1gina Web (*.htm, *.html)\0*.htm; *.html\0Todos los archivos\0*.*\0\0"s);
-  EXPECT_EQ(r.fichero, std::string(254, ' ') + '\0');
-  EXPECT_EQ(r.maxFichero, 255u);
-  EXPECT_EQ(r.nombre, std::string(254, ' ') + '\0');
+  EXPECT_EQ(r.filtro, L"Página Web (*.htm, *.html)\0*.htm; *.html\0Todos los archivos\0*.*\0\0"s);
+  // Empty, so that the name field opens empty, and room for the longest path Windows takes.
+  EXPECT_EQ(r.maxFichero, 32768u);
+  EXPECT_EQ(r.fichero, std::wstring(r.maxFichero, L'\0'));
+  EXPECT_EQ(r.nombre, std::wstring(254, L' ') + L'\0');
   EXPECT_EQ(r.maxNombre, 255u);
   EXPECT_EQ(r.inicial, inicial_);
   EXPECT_EQ(r.titulo, "Abrir fichero");
@@ -66,20 +78,24 @@ TEST_F(ExaminarWin32, RegistroComoSePasa) {
 TEST_F(ExaminarWin32, ResultadoEnElCuadro) {
   struct Caso {
     BOOL resultado;
-    std::string buffer;   // what the dialog leaves in the file buffer
+    std::wstring buffer;  // what the dialog leaves in the file buffer
     std::wstring cuadro;  // what the box then holds
   };
+  const std::wstring larga = L"C:\\" + std::wstring(300, L'n') + L".html";
   const Caso casos[] = {
-      {FALSE, "C:\\no\\cuenta.html", L"antes"},  // cancel or error: the box stays
-      {TRUE, "C:\\web\\p\xE1gina.html", L"C:\\web\\página.html"},
-      {TRUE, "   C:\\web\\a.html", L"C:\\web\\a.html"},  // leading spaces dropped
-      {TRUE, "C:\\b.html\0    resto"s, L"C:\\b.html"},   // up to the first NUL
+      {FALSE, L"C:\\no\\cuenta.html", L"antes"},  // cancel or error: the box stays
+      {TRUE, L"C:\\web\\página.html", L"C:\\web\\página.html"},
+      {TRUE, L"C:\\u\\Ānna.html", L"C:\\u\\Ānna.html"},  // outside the ANSI code page
+      {TRUE, L"C:\\日本\\日本.html", L"C:\\日本\\日本.html"},
+      {TRUE, larga, larga},                               // beyond the old 254
+      {TRUE, L"   C:\\web\\a.html", L"C:\\web\\a.html"},  // leading spaces dropped
+      {TRUE, L"C:\\b.html\0    resto"s, L"C:\\b.html"},   // up to the first NUL
   };
   for (const Caso& caso : casos) {
     ::SetWindowTextW(Cuadro(), L"antes");
-    Dialogo::respuesta = [&caso](LPOPENFILENAMEA registro) {
+    Dialogo::respuesta = [&caso](LPOPENFILENAMEW registro) {
       caso.buffer.copy(registro->lpstrFile, caso.buffer.size());
-      registro->lpstrFile[caso.buffer.size()] = '\0';
+      registro->lpstrFile[caso.buffer.size()] = L'\0';
       return caso.resultado;
     };
     Examinar();
@@ -92,7 +108,7 @@ TEST_F(ExaminarWin32, ResultadoEnElCuadro) {
 TEST_F(ExaminarWin32, DialogoReal) {
   std::string carpeta = *dir / "sitio";
   std::replace(carpeta.begin(), carpeta.end(), '/', '\\');
-  ::CreateDirectoryA(carpeta.c_str(), nullptr);
+  ::CreateDirectoryW(Utf16(carpeta).c_str(), nullptr);
   const std::string elegido = carpeta + "\\nueva.html";
   Examinar({[&](HWND dialogo) {
     EXPECT_EQ(Leer(dialogo).titulo, "Abrir fichero");
@@ -114,17 +130,74 @@ TEST_F(ExaminarWin32, DialogoReal) {
     HWND nombre = ::GetDlgItem(dialogo, edt1);
     if (!nombre) nombre = ::GetDlgItem(dialogo, cmb13);
     ASSERT_TRUE(nombre);
-    ::SetWindowTextA(nombre, elegido.c_str());
+    ::SetWindowTextW(nombre, Utf16(elegido).c_str());
     Pulsar(dialogo, IDOK);
   }});
-  EXPECT_EQ(Texto(Cuadro()), Amplia(elegido));
-  char actual[MAX_PATH];
-  ::GetCurrentDirectoryA(MAX_PATH, actual);
-  EXPECT_EQ(_stricmp(actual, carpeta.c_str()), 0) << actual;
+  EXPECT_EQ(Texto(Cuadro()), Utf16(elegido));
+  EXPECT_EQ(_stricmp(Actual().c_str(), carpeta.c_str()), 0) << Actual();
 
-  Dialogo::respuesta = [](LPOPENFILENAMEA) { return FALSE; };
+  Dialogo::respuesta = [](LPOPENFILENAMEW) { return FALSE; };
   Examinar();
   EXPECT_EQ(_stricmp(Dialogo::registros.back().inicial.c_str(), carpeta.c_str()), 0);
+}
+
+// The name field of the system's dialog, as the user types into it: it opens empty, takes a
+// name typed after a click and End, and the dialog hands the whole path back.
+TEST_F(ExaminarWin32, NombreTecleado) {
+  const std::string carpeta = Carpeta();
+  struct Caso {
+    std::wstring tecleado;
+    std::wstring cuadro;  // after the folder and a "\\"
+  };
+  const Caso casos[] = {
+      {L"index.html", L"index.html"},
+      {L"Ānna.html", L"Ānna.html"},
+      {L"日本.html", L"日本.html"},
+  };
+  for (const Caso& caso : casos) {
+    ::SetWindowTextW(Cuadro(), L"antes");
+    std::wstring alAbrir = L"(none)";
+    Examinar({[&](HWND dialogo) {
+      HWND nombre = ::GetDlgItem(dialogo, edt1);
+      if (!nombre) nombre = ::GetDlgItem(dialogo, cmb13);
+      ASSERT_TRUE(nombre);
+      alAbrir = Texto(nombre);
+      Clic(nombre);
+      Tecla(VK_END);
+      Escribir(caso.tecleado);
+      Tecla(VK_RETURN);
+    }});
+    EXPECT_EQ(alAbrir, L"");
+    EXPECT_EQ(Texto(Cuadro()), Utf16(carpeta) + L"\\" + caso.cuadro);
+  }
+}
+
+// A file whose name lies outside the system's code page, picked in the dialog, is the file
+// that GUARDAR converts; the one its name would map to in that code page is left alone.
+TEST_F(ExaminarWin32, ElegidoYConvertido) {
+  const std::string carpeta = Carpeta();
+  const std::string pagina = "<p>Canci\xF3n</p>\r\n", convertida = "<p>Canci&oacute;n</p>\r\n";
+  for (const char* nombre : {"Ānna.html", "Anna.html", "日本.html"}) {
+    Escribir(*dir / nombre, pagina);
+  }
+  for (const char* elegido : {"Ānna.html", "日本.html"}) {
+    Examinar({[&](HWND dialogo) {
+      HWND nombre = ::GetDlgItem(dialogo, edt1);
+      if (!nombre) nombre = ::GetDlgItem(dialogo, cmb13);
+      ASSERT_TRUE(nombre);
+      ::SetWindowTextW(nombre, Utf16(elegido).c_str());
+      Pulsar(dialogo, IDOK);
+    }});
+    ASSERT_EQ(Texto(Cuadro()), Utf16(carpeta + "\\" + elegido));
+    Modales si({[](HWND) { Tecla(VK_RETURN); }});
+    Clic(Controles(Form1())[4]);  // GUARDAR
+    banco->Esperar([&] { return si.Bien() && !DialogoAbierto(); }, 15000);
+    banco->Bombear(200);  // time for a box beyond the confirmation
+    EXPECT_TRUE(si.Bien()) << elegido;
+    EXPECT_EQ(Leer(*dir / elegido), convertida) << elegido;
+    Escribir(*dir / elegido, pagina);
+  }
+  EXPECT_EQ(Leer(*dir / "Anna.html"), pagina);
 }
 
 TEST_F(ExaminarWin32, CancelarDejaElCuadro) {

@@ -11,6 +11,7 @@
 #include "Apoyo.h"
 #include "BancoWin32.h"
 #include "TextoWin32.h"
+#include "TextoWindows.h"
 
 namespace tildora::prueba {
 namespace {
@@ -188,7 +189,7 @@ TEST_F(Form1Win32, Listas) {
     EXPECT_EQ(Texto(lista), kListas[i]);
     const ventanas::form1::Id ids[] = {ventanas::form1::kLista0, ventanas::form1::kLista1,
                                        ventanas::form1::kLista2};
-    EXPECT_EQ(banco->form1().formulario().Texto(ids[i]), win32::Utf8(std::wstring(kListas[i])));
+    EXPECT_EQ(banco->form1().formulario().Texto(ids[i]), Utf8(std::wstring(kListas[i])));
   }
 }
 
@@ -210,7 +211,7 @@ TEST_F(Form1Win32, OrdenDeTabulacion) {
 
 TEST_F(Form1Win32, CuadroSeleccionaTodo) {
   for (const std::wstring texto : {L"C:\\pagina.html", L"C:\\página de ñandú.html", L""}) {
-    SCOPED_TRACE(win32::Utf8(texto));
+    SCOPED_TRACE(Utf8(texto));
     PonerCuadro(texto);
     ::SetFocus(Control("Examinar(0)"));
     ::SendMessageW(Cuadro(), EM_SETSEL, 0, 0);
@@ -275,9 +276,9 @@ TEST_F(Form1Win32, ConfirmacionNoYSi) {
   };
   for (const Caso& caso : {Caso{'N', "<p title=\"\xE1\">\xE1rbol</p>"},
                            Caso{VK_RETURN, "<p title=\"\xE1\">&aacute;rbol</p>\r\n"}}) {
-    const std::string ruta = *dir / "p\xE1gina.html";  // the system's code page, as typed
+    const std::string ruta = *dir / "página.html";
     prueba::Escribir(ruta, "<p title=\"\xE1\">\xE1rbol</p>");
-    PonerCuadro(Amplia(ruta));
+    PonerCuadro(Utf16(ruta));
     const std::vector<Caja> cajas = Guardar({caso.tecla});
     ASSERT_EQ(cajas.size(), 1u);
     // Windows-1252, with the lone CR of the line break.
@@ -291,12 +292,31 @@ TEST_F(Form1Win32, ConfirmacionNoYSi) {
   }
 }
 
+// A path typed into the box reaches its own file, whatever the system's code page holds: the
+// name that "Ānna" or "日本" would become in it is another file, or none.
+TEST_F(Form1Win32, TecleadoEnElCuadro) {
+  const std::string pagina = "<p>\xF1</p>\r\n", convertida = "<p>&ntilde;</p>\r\n";
+  for (const char* nombre : {"Ānna.html", "日本.html"}) {
+    prueba::Escribir(*dir / "Anna.html", pagina);
+    const std::string ruta = *dir / nombre;
+    prueba::Escribir(ruta, pagina);
+    PonerCuadro(L"");
+    Clic(Cuadro());
+    Escribir(Utf16(ruta));
+    ASSERT_TRUE(banco->Esperar([&] { return Texto(Cuadro()) == Utf16(ruta); })) << nombre;
+    const std::vector<Caja> cajas = Guardar({VK_RETURN});
+    EXPECT_EQ(cajas.size(), 1u) << nombre;  // the confirmation alone
+    EXPECT_EQ(Leer(ruta), convertida) << nombre;
+    EXPECT_EQ(Leer(*dir / "Anna.html"), pagina) << nombre;
+  }
+}
+
 TEST_F(Form1Win32, RutaTalCual) {
   // The box's text goes to the command unchanged: a space before it makes another name (one
   // after it Windows itself drops).
   const std::string ruta = *dir / "a.html";
   prueba::Escribir(ruta, "\xF1");
-  PonerCuadro(L" " + Amplia(ruta));
+  PonerCuadro(L" " + Utf16(ruta));
   const std::vector<Caja> cajas = Guardar({VK_RETURN, VK_RETURN});
   ASSERT_EQ(cajas.size(), 2u);
   EXPECT_EQ(cajas[1].texto, "No se puede abrir el fichero de origen. Comprueba la ruta.");
@@ -306,7 +326,7 @@ TEST_F(Form1Win32, RutaTalCual) {
 }
 
 TEST_F(Form1Win32, SoltarFichero) {
-  const std::wstring ruta = Amplia(*dir / "soltado ") + L"ñ.html";
+  const std::wstring ruta = Utf16(*dir / "soltado ") + L"ñ 日本.html";
   // What the shell hands over: a DROPFILES header, then the names, each ending in NUL.
   const std::size_t bytes = sizeof(DROPFILES) + (ruta.size() + 2) * sizeof(wchar_t);
   const HGLOBAL memoria = ::GlobalAlloc(GHND, bytes);

@@ -22,7 +22,7 @@ Pantalla::Pantalla() {
 HFONT Pantalla::CrearFuente(const capa::Fuente& pedida) const {
   const bool dialogo = pedida.nombre.empty();
   const capa::Fuente& fuente = dialogo ? kFuenteDialogo : pedida;
-  const std::wstring cara = Amplio(fuente.nombre);
+  const std::wstring cara = Utf16(fuente.nombre);
   const int alto = -static_cast<int>(std::lround(fuente.puntos * pppY / 72.0));
   const auto crear = [&](int ancho) {
     return ::CreateFontW(alto, ancho, 0, 0, FW_NORMAL, FALSE, fuente.subrayada, FALSE,

@@ -2,6 +2,7 @@
 
 #include <dlgs.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "TextoWin32.h"
@@ -9,6 +10,9 @@
 namespace tildora::win32 {
 
 namespace {
+
+// The longest path the wide file functions take, in characters, and its NUL.
+constexpr std::size_t kLargoRutaSistema = 32768;
 
 // The controls of the classic dialog that carry words, by their documented identifiers.
 struct Rotulo {
@@ -53,28 +57,32 @@ class TextosEspanoles {
 
 }  // namespace
 
-std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEA), HWND propietario,
+std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEW), HWND propietario,
                                         HINSTANCE instancia, const capa::DialogoAbrir& dialogo) {
   // Each description and its patterns end in a NUL; the string's own NUL ends the list.
-  std::string filtro;
+  std::wstring filtro;
   for (const capa::Filtro& f : dialogo.filtros) {
-    filtro += Ansi(f.descripcion) + '\0' + Ansi(f.patrones) + '\0';
+    filtro += Utf16(f.descripcion) + L'\0' + Utf16(f.patrones) + L'\0';
   }
-  // Buffers of spaces with a terminating NUL, as long as the dialog may fill.
-  const auto largo = static_cast<std::size_t>(dialogo.maxFichero);
-  std::vector<char> fichero(largo, ' '), nombre(largo, ' ');
-  fichero.back() = nombre.back() = '\0';
-  const std::string inicial = Ansi(dialogo.dirInicial), titulo = Ansi(dialogo.titulo);
+  // The file buffer starts empty, or its text would stand in the name field, and holds any
+  // path the system accepts: the layer's limit is the ANSI record's, not Windows' own.
+  const auto largo =
+      std::max<std::size_t>(static_cast<std::size_t>(dialogo.maxFichero), kLargoRutaSistema);
+  std::vector<wchar_t> fichero(largo, L'\0');
+  // The file title is not used; its buffer is as the record has always had it.
+  std::vector<wchar_t> nombre(static_cast<std::size_t>(dialogo.maxFichero), L' ');
+  nombre.back() = L'\0';
+  const std::wstring inicial = Utf16(dialogo.dirInicial), titulo = Utf16(dialogo.titulo);
 
-  OPENFILENAMEA registro{};
-  registro.lStructSize = OPENFILENAME_SIZE_VERSION_400A;  // 76 bytes, as Windows published it
+  OPENFILENAMEW registro{};
+  registro.lStructSize = OPENFILENAME_SIZE_VERSION_400W;  // 76 bytes, as Windows published it
   registro.hwndOwner = propietario;
   registro.hInstance = instancia;
   registro.lpstrFilter = filtro.c_str();
   registro.lpstrFile = fichero.data();
-  registro.nMaxFile = static_cast<DWORD>(largo);
+  registro.nMaxFile = static_cast<DWORD>(fichero.size());
   registro.lpstrFileTitle = nombre.data();
-  registro.nMaxFileTitle = static_cast<DWORD>(largo);
+  registro.nMaxFileTitle = static_cast<DWORD>(nombre.size());
   registro.lpstrInitialDir = inicial.c_str();
   registro.lpstrTitle = titulo.c_str();
   registro.Flags = dialogo.banderas;
@@ -82,12 +90,12 @@ std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEA), H
   const TextosEspanoles textos;
   if (!elegir(&registro)) return std::nullopt;
   // Windows moves the current directory to the chosen file's folder; Wine does not.
-  const std::string elegido = fichero.data();
-  const auto barra = elegido.find_last_of("\\/");
-  if (barra != std::string::npos) {
-    ::SetCurrentDirectoryA(elegido.substr(0, barra == 2 && elegido[1] == ':' ? 3 : barra).c_str());
+  const std::wstring elegido = fichero.data();
+  const auto barra = elegido.find_last_of(L"\\/");
+  if (barra != std::wstring::npos) {
+    ::SetCurrentDirectoryW(elegido.substr(0, barra == 2 && elegido[1] == L':' ? 3 : barra).c_str());
   }
-  return Utf8DeAnsi(elegido);
+  return Utf8(elegido);
 }
 
 }  // namespace tildora::win32

@@ -1,4 +1,4 @@
-// The open-file dialog: the OPENFILENAME record of the ANSI functions, filled from the layer's
+// The open-file dialog: the OPENFILENAME record of the wide functions, filled from the layer's
 // settings, with Spanish texts on the dialog wherever the system shows another language.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace tildora::win32 {
 
-std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEA), HWND propietario,
+std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEW), HWND propietario,
                                         HINSTANCE instancia, const capa::DialogoAbrir& dialogo);
 
 }  // namespace tildora::win32

@@ -9,13 +9,13 @@
 namespace tildora::win32 {
 
 void LanzadorWin32::Lanzar(std::string_view lineaOrden, int estadoVentana) {
-  std::string linea = Ansi(lineaOrden);
-  STARTUPINFOA inicio{};
+  std::wstring linea = Utf16(lineaOrden);
+  STARTUPINFOW inicio{};
   inicio.cb = sizeof inicio;
   inicio.dwFlags = STARTF_USESHOWWINDOW;
   inicio.wShowWindow = static_cast<WORD>(estadoVentana);
   PROCESS_INFORMATION proceso{};
-  if (::CreateProcessA(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio,
+  if (::CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio,
                        &proceso)) {
     ::CloseHandle(proceso.hThread);
     ::CloseHandle(proceso.hProcess);

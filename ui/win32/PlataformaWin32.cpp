@@ -61,7 +61,7 @@ std::unique_ptr<capa::Ventana> PlataformaWin32::CrearVentana(
 Respuesta PlataformaWin32::MostrarMensaje(capa::Ventana* propietario, std::string_view texto,
                                           Estilo estilo, std::string_view titulo) {
   const HWND dueno = propietario ? static_cast<VentanaWin32*>(propietario)->hwnd() : nullptr;
-  const int pulsado = ::MessageBoxExA(dueno, Ansi(texto).c_str(), Ansi(titulo).c_str(),
+  const int pulsado = ::MessageBoxExW(dueno, Utf16(texto).c_str(), Utf16(titulo).c_str(),
                                       EstiloWin32(estilo), kEspanol);
   switch (pulsado) {
     case IDYES:
@@ -80,14 +80,16 @@ std::optional<std::string> PlataformaWin32::AbrirFichero(capa::Ventana* propieta
 }
 
 std::string PlataformaWin32::DirectorioActual() {
-  std::string directorio(::GetCurrentDirectoryA(0, nullptr), '\0');
+  std::wstring directorio(::GetCurrentDirectoryW(0, nullptr), L'\0');
   directorio.resize(
-      ::GetCurrentDirectoryA(static_cast<DWORD>(directorio.size()), directorio.data()));
-  return Utf8DeAnsi(directorio);
+      ::GetCurrentDirectoryW(static_cast<DWORD>(directorio.size()), directorio.data()));
+  return Utf8(directorio);
 }
 
+// The engine takes paths as UTF-8 and gives them to the system as UTF-16: no code page on the
+// way, so a name outside the system's ANSI code page still leads to its own file.
 std::string PlataformaWin32::RutaSistema(std::string_view texto) {
-  return Ansi(texto);
+  return std::string(texto);
 }
 
 void PlataformaWin32::Terminar() {

@@ -17,10 +17,10 @@ class VentanaWin32;
 
 class PlataformaWin32 final : public capa::Plataforma {
  public:
-  // The open-file dialog's function, GetOpenFileNameA unless a test looks at the record.
-  using ElegirFichero = BOOL(WINAPI*)(LPOPENFILENAMEA);
+  // The open-file dialog's function, GetOpenFileNameW unless a test looks at the record.
+  using ElegirFichero = BOOL(WINAPI*)(LPOPENFILENAMEW);
 
-  explicit PlataformaWin32(HINSTANCE instancia, ElegirFichero elegir = &::GetOpenFileNameA);
+  explicit PlataformaWin32(HINSTANCE instancia, ElegirFichero elegir = &::GetOpenFileNameW);
   ~PlataformaWin32() override;
   PlataformaWin32(const PlataformaWin32&) = delete;
   PlataformaWin32& operator=(const PlataformaWin32&) = delete;

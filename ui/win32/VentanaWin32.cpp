@@ -81,7 +81,7 @@ VentanaWin32::VentanaWin32(PlataformaWin32& plataforma,
   const DWORD extendido = definicion.barraTareas ? WS_EX_APPWINDOW : 0;
   RECT marco{0, 0, pantalla.PixelesX(definicion.ancho), pantalla.PixelesY(definicion.alto)};
   ::AdjustWindowRectEx(&marco, kEstiloFormulario, FALSE, extendido);
-  ::CreateWindowExW(extendido, kClaseFormulario, Amplio(definicion.titulo).c_str(),
+  ::CreateWindowExW(extendido, kClaseFormulario, Utf16(definicion.titulo).c_str(),
                     kEstiloFormulario, CW_USEDEFAULT, CW_USEDEFAULT, marco.right - marco.left,
                     marco.bottom - marco.top,
                     definicion.barraTareas ? nullptr : plataforma.propietario(), nullptr,
@@ -124,7 +124,7 @@ void VentanaWin32::CrearControl(const capa::Control& control, POINT origen) {
   c.opciones = control.opciones;
   c.frente = control.frente;
   c.fondo = control.fondo;
-  c.hwnd = ::CreateWindowExW(nativo.estiloExtendido, nativo.clase, Amplio(control.texto).c_str(),
+  c.hwnd = ::CreateWindowExW(nativo.estiloExtendido, nativo.clase, Utf16(control.texto).c_str(),
                              nativo.estilo, x, y, ancho, alto, forma_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPrimerId + posicion)),
                              plataforma_.instancia(), nullptr);
@@ -178,7 +178,7 @@ std::string VentanaWin32::Texto(int control) const {
 }
 
 void VentanaWin32::PonerTexto(int control, std::string_view texto) {
-  ::SetWindowTextW(controles_.at(control).hwnd, Amplio(texto).c_str());
+  ::SetWindowTextW(controles_.at(control).hwnd, Utf16(texto).c_str());
 }
 
 void VentanaWin32::Seleccionar(int control, int inicio, int longitud) {
