@@ -283,8 +283,11 @@ Origen::~Origen() = default;
 bool Origen::Abrir(const std::string& ruta) {
   if (!fichero_.Abrir(ruta)) return false;
   const HANDLE fichero = Manejador(fichero_.manejador_);
-  const std::wstring final = RutaFinal(fichero);
-  if (final.empty() || !HuellaDe(fichero, huella_)) {
+  // Wine 8 reports no final path longer than MAX_PATH; the path as given stands in there, and
+  // the check before the rename still holds it to the file read.
+  std::wstring final = RutaFinal(fichero);
+  if (final.empty()) final = RutaLarga(ruta);
+  if (!HuellaDe(fichero, huella_)) {
     fichero_.Cerrar();
     return false;
   }

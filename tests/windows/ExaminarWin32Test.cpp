@@ -24,8 +24,9 @@ class ExaminarWin32 : public VentanasWin32 {
   }
   void TearDown() override {
     Dialogo::respuesta = nullptr;
-    VentanasWin32::TearDown();
+    // Out of the test's folder first, or it cannot be removed.
     ::SetCurrentDirectoryW(Utf16(inicial_).c_str());
+    VentanasWin32::TearDown();
   }
   static std::string Actual() {
     wchar_t actual[MAX_PATH];

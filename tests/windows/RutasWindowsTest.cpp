@@ -1,0 +1,177 @@
+// Paths as Windows users give them: names outside the ANSI code page, paths beyond MAX_PATH,
+// relative and share paths, symbolic links.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Apoyo.h"
+#include "ApoyoWindows.h"
+#include "Ficheros.h"
+#include "Guardar.h"
+#include "Mensajes.h"
+#include "TextoWindows.h"
+#include "Unidades.h"
+
+namespace tildora {
+namespace {
+
+using prueba::CuadroErrores;
+using prueba::DirectorioTemporal;
+using prueba::Leer;
+using prueba::Listar;
+
+const std::string kPagina = "<p>Canci\xF3n</p>\r\n";
+const std::string kConvertida = "<p>Canci&oacute;n</p>\r\n";
+
+std::wstring Actual() {
+  std::wstring actual(::GetCurrentDirectoryW(0, nullptr), L'\0');
+  actual.resize(::GetCurrentDirectoryW(static_cast<DWORD>(actual.size()), actual.data()));
+  return actual;
+}
+
+// Restores the current directory at the end.
+class EnCarpeta {
+ public:
+  explicit EnCarpeta(const std::string& carpeta) : antes_(Actual()) {
+    ::SetCurrentDirectoryW(Utf16(carpeta).c_str());
+  }
+  ~EnCarpeta() { ::SetCurrentDirectoryW(antes_.c_str()); }
+  EnCarpeta(const EnCarpeta&) = delete;
+  EnCarpeta& operator=(const EnCarpeta&) = delete;
+
+ private:
+  std::wstring antes_;
+};
+
+TEST(RutasWindows, FormaLarga) {
+  const std::wstring actual = Actual();
+  const std::wstring dentro = actual.back() == L'\\' ? actual : actual + L'\\';
+  struct Caso {
+    std::string ruta;
+    std::wstring larga;
+  };
+  const Caso casos[] = {
+      {"C:\\web\\a.html", L"\\\\?\\C:\\web\\a.html"},
+      {"C:/web/sub/../a.html", L"\\\\?\\C:\\web\\a.html"},  // as the system resolves it
+      {"a.html", L"\\\\?\\" + dentro + L"a.html"},
+      {"\\\\servidor\\recurso\\a.html", L"\\\\?\\UNC\\servidor\\recurso\\a.html"},
+      {"\\\\?\\C:\\ya\\larga.html", L"\\\\?\\C:\\ya\\larga.html"},
+      {"C:\\u\\Ānna.html", L"\\\\?\\C:\\u\\Ānna.html"},
+      {"C:\\日本\\日本.html", L"\\\\?\\C:\\日本\\日本.html"},
+      {"CON", L"\\\\.\\CON"},
+      // No stand-ins: a path that is not UTF-8, or holds a NUL, names no file at all.
+      {"C:\\u\\\xC1nna.html", L""},
+      {std::string("C:\\a.html\0b", 11), L""},
+      {"", L""},
+  };
+  for (const Caso& caso : casos) EXPECT_EQ(RutaLarga(caso.ruta), caso.larga) << caso.ruta;
+}
+
+// Each name converts its own file: "Ānna" is not "Anna", and "日本" is not "??", as the ANSI
+// code page would make them.
+TEST(RutasWindows, NombresFueraDeLaPaginaDeCodigos) {
+  DirectorioTemporal dir;
+  const std::vector<std::string> nombres = {"Ānna.html", "Anna.html", "日本.html", "Ελλάδα.html"};
+  for (const char* elegido : {"Ānna.html", "日本.html", "Ελλάδα.html"}) {
+    for (const std::string& nombre : nombres) prueba::Escribir(dir / nombre, kPagina);
+    CuadroErrores cuadro;
+    EXPECT_EQ(Guardar(dir / elegido, cuadro), ResultadoGuardar::Convertido) << elegido;
+    EXPECT_EQ(cuadro.errores, std::vector<std::string>{}) << elegido;
+    for (const std::string& nombre : nombres) {
+      EXPECT_EQ(Leer(dir / nombre), nombre == elegido ? kConvertida : kPagina)
+          << elegido << ": " << nombre;
+    }
+    EXPECT_EQ(Listar(dir.Ruta()), "Anna.html Ānna.html Ελλάδα.html 日本.html");
+  }
+  // What the code page makes of a name is not a way to another file.
+  CuadroErrores cuadro;
+  EXPECT_EQ(Guardar(dir / "\xC1nna.html", cuadro), ResultadoGuardar::Fallido);
+  EXPECT_EQ(cuadro.errores, std::vector<std::string>{std::string(kMensajeOrigen)});
+}
+
+// Paths of 255 characters, whose hidden copy beside the source passes MAX_PATH, and of 300, on
+// the scratch file's drive and on another; given whole and relative to the current directory.
+TEST(RutasWindows, RutasLargas) {
+  DirectorioTemporal dir;
+  std::vector<std::string> bases{dir.Ruta()};
+  if (const auto otra = UnidadOtra()) bases.push_back(*otra);
+  for (const std::string& base : bases) {
+    const std::string subcarpetas = std::string(100, 'a') + "\\" + std::string(80, 'b');
+    const std::string carpeta = base + "\\" + subcarpetas;
+    ASSERT_TRUE(
+        ::CreateDirectoryW(RutaLarga(base + "\\" + std::string(100, 'a')).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(RutaLarga(carpeta).c_str(), nullptr)) << carpeta;
+    for (const std::size_t largo : {255, 300}) {
+      const std::size_t sobra = largo - Utf16(carpeta).size() - 1;
+      ASSERT_GT(sobra, 10u) << carpeta;
+      const std::string nombre = std::string(sobra - 6, 'c') + "ñ.html";
+      const std::string ruta = carpeta + "\\" + nombre;
+      ASSERT_EQ(Utf16(ruta).size(), largo);
+      for (const bool relativo : {false, true}) {
+        SCOPED_TRACE(ruta + (relativo ? ", relative" : ""));
+        prueba::Escribir(ruta, kPagina);
+        const EnCarpeta en(base + "\\");
+        CuadroErrores cuadro;
+        EXPECT_EQ(Guardar(relativo ? subcarpetas + "\\" + nombre : ruta, cuadro),
+                  ResultadoGuardar::Convertido);
+        EXPECT_EQ(cuadro.errores, std::vector<std::string>{});
+        EXPECT_EQ(Leer(ruta), kConvertida);
+        EXPECT_EQ(Listar(carpeta), nombre);
+        EXPECT_FALSE(prueba::Existe(prueba::Temporal()));
+      }
+      ::DeleteFileW(RutaLarga(ruta).c_str());
+    }
+    ::RemoveDirectoryW(RutaLarga(carpeta).c_str());
+    ::RemoveDirectoryW(RutaLarga(base + "\\" + std::string(100, 'a')).c_str());
+  }
+}
+
+// A symbolic link to a file: its target takes the new content and the link stays, leading to
+// it. Wine shows a Unix link as the file it leads to, as Windows shows an NTFS one; a rename
+// over the link itself would replace the link.
+TEST(RutasWindows, EnlaceSimbolico) {
+  DirectorioTemporal dir;
+  const std::string carpeta = dir.Ruta();
+  ::CreateDirectoryW(RutaLarga(dir / "real").c_str(), nullptr);
+  prueba::Escribir(dir / "real\\pagina.html", kPagina);
+  ASSERT_TRUE(prueba::EnlaceUnix(carpeta, "enlace.html", "real/pagina.html"));
+  CuadroErrores cuadro;
+  EXPECT_EQ(Guardar(dir / "enlace.html", cuadro), ResultadoGuardar::Convertido);
+  EXPECT_EQ(cuadro.errores, std::vector<std::string>{});
+  EXPECT_EQ(Leer(dir / "real\\pagina.html"), kConvertida);
+  EXPECT_EQ(prueba::IdFichero(dir / "enlace.html"), prueba::IdFichero(dir / "real\\pagina.html"));
+  EXPECT_EQ(Listar(dir / "real"), "pagina.html");
+  ::DeleteFileW(RutaLarga(dir / "enlace.html").c_str());  // the link: the clean-up would spin on it
+}
+
+// The link is resolved once, when the source opens: the file read is the file replaced, even
+// when the link is pointed elsewhere meanwhile.
+TEST(RutasWindows, EnlaceResueltoAlAbrir) {
+  DirectorioTemporal dir;
+  const std::string carpeta = dir.Ruta();
+  prueba::Escribir(dir / "uno.html", kPagina);
+  prueba::Escribir(dir / "dos.html", kPagina);
+  ASSERT_TRUE(prueba::EnlaceUnix(carpeta, "actual.html", "uno.html"));
+  CarpetasTrabajo trabajo;
+  ASSERT_FALSE(trabajo.Preparar());
+  ASSERT_TRUE(trabajo.TomarTurno(1));
+  Origen origen;
+  ASSERT_TRUE(origen.Abrir(dir / "actual.html"));
+  FicheroEscritura temporal;
+  ASSERT_FALSE(trabajo.CrearTemporal(temporal));
+  ASSERT_TRUE(temporal.Escribir(kConvertida.data(), kConvertida.size()));
+  ASSERT_TRUE(temporal.Sincronizar());
+  ASSERT_TRUE(prueba::EnlaceUnix(carpeta, "actual.html", "dos.html"));
+  EXPECT_EQ(ReemplazarOrigen(origen, temporal), Reemplazo::Hecho);
+  trabajo.BorrarTemporal(temporal);
+  EXPECT_EQ(Leer(dir / "uno.html"), kConvertida);
+  EXPECT_EQ(Leer(dir / "dos.html"), kPagina);
+  EXPECT_EQ(prueba::IdFichero(dir / "actual.html"), prueba::IdFichero(dir / "dos.html"));
+  ::DeleteFileW(RutaLarga(dir / "actual.html").c_str());  // the link: the clean-up would spin on it
+}
+
+}  // namespace
+}  // namespace tildora
