@@ -1,13 +1,19 @@
-// The replacement as Windows does it: attributes, other drives, a full drive, the scratch file.
+// The replacement as Windows does it: attributes and access rights, other drives, a full drive,
+// the scratch file, a file that needs no change, a file that changes meanwhile.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Apoyo.h"
+#include "ApoyoWindows.h"
 #include "Ficheros.h"
 #include "Guardar.h"
 #include "Mensajes.h"
@@ -25,42 +31,18 @@ using prueba::Listar;
 const std::string kPagina = Latin1("<p title=\"ñ\">Canción</p>\r\n");
 const std::string kConvertida = Latin1("<p title=\"ñ\">") + "Canci&oacute;n</p>\r\n";
 
-// Keeps the texts of the failures.
-class CuadroErrores final : public CuadroMensaje {
- public:
-  Respuesta Mostrar(std::string_view texto, Estilo, std::string_view) override {
-    errores.emplace_back(texto);
-    return Respuesta::Aceptar;
-  }
-  std::vector<std::string> errores;
-};
-
-DWORD Atributos(const std::string& ruta) {
-  return ::GetFileAttributesA(ruta.c_str());
-}
-
-bool Existe(const std::string& ruta) {
-  return Atributos(ruta) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string Temporal() {
-  return RutaLocal(RutaTemporal);
-}
-
-ULONGLONG IdFichero(const std::string& ruta) {
-  const HANDLE h = ::CreateFileA(ruta.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool bien = h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(h, &info);
-  if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-  return bien ? (ULONGLONG{info.nFileIndexHigh} << 32) | info.nFileIndexLow : 0;
-}
+using prueba::Atributos;
+using prueba::CuadroErrores;
+using prueba::Existe;
+using prueba::IdentidadDe;
+using prueba::IdFichero;
+using prueba::Temporal;
 
 TEST(FicherosWindows, SoloLecturaNoSeCambia) {
   DirectorioTemporal dir;
   const std::string ruta = dir / "pagina.html";
   prueba::Escribir(ruta, kPagina);
-  ASSERT_TRUE(::SetFileAttributesA(ruta.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(::SetFileAttributesW(RutaLarga(ruta).c_str(), FILE_ATTRIBUTE_READONLY));
   CuadroErrores cuadro;
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
   EXPECT_EQ(cuadro.errores, std::vector<std::string>{std::string(kMensajeReemplazo)});
@@ -68,7 +50,7 @@ TEST(FicherosWindows, SoloLecturaNoSeCambia) {
   EXPECT_TRUE(Atributos(ruta) & FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(Listar(dir.Ruta()), "pagina.html");
   EXPECT_FALSE(Existe(Temporal()));
-  ::SetFileAttributesA(ruta.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(RutaLarga(ruta).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // The new content keeps the source's attributes, whether the scratch file itself moves into
@@ -82,15 +64,15 @@ TEST(FicherosWindows, ConservaLosAtributos) {
          {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM}}) {
       const std::string ruta = carpeta + "\\pagina.html";
       prueba::Escribir(ruta, kPagina);
-      ASSERT_TRUE(::SetFileAttributesA(ruta.c_str(), atributos));
+      ASSERT_TRUE(::SetFileAttributesW(RutaLarga(ruta).c_str(), atributos));
       CuadroErrores cuadro;
       EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido) << carpeta;
       EXPECT_EQ(Leer(ruta), kConvertida) << carpeta;
       // Changed, so due for backup.
       EXPECT_EQ(Atributos(ruta), atributos | FILE_ATTRIBUTE_ARCHIVE) << carpeta;
       EXPECT_EQ(Listar(carpeta + "\\"), "pagina.html") << carpeta;
-      ::SetFileAttributesA(ruta.c_str(), FILE_ATTRIBUTE_NORMAL);
-      ::DeleteFileA(ruta.c_str());
+      ::SetFileAttributesW(RutaLarga(ruta).c_str(), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileW(RutaLarga(ruta).c_str());
     }
   }
 }
@@ -131,7 +113,7 @@ TEST(FicherosWindows, OtraUnidad) {
   EXPECT_EQ(Leer(ruta), kConvertida);
   EXPECT_EQ(Listar(*carpeta + "\\"), "pagina.html");
   EXPECT_FALSE(Existe(Temporal()));
-  ::DeleteFileA(ruta.c_str());
+  ::DeleteFileW(RutaLarga(ruta).c_str());
 }
 
 // The copy beside the source does not fit on its drive.
@@ -148,7 +130,7 @@ TEST(FicherosWindows, UnidadLlena) {
   EXPECT_EQ(Leer(ruta), contenido);
   EXPECT_EQ(Listar(*carpeta + "\\"), "pagina.html");
   EXPECT_FALSE(Existe(Temporal()));
-  ::DeleteFileA(ruta.c_str());
+  ::DeleteFileW(RutaLarga(ruta).c_str());
 }
 
 // A folder stands at "C:\WINDOWS\TEMP\temp.web": it cannot be the scratch file, and it is not
@@ -157,13 +139,143 @@ TEST(FicherosWindows, TemporalImposibleDeCrear) {
   DirectorioTemporal dir;
   const std::string ruta = dir / "pagina.html";
   prueba::Escribir(ruta, kPagina);
-  ASSERT_TRUE(::CreateDirectoryA(Temporal().c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW(RutaLarga(Temporal()).c_str(), nullptr));
   CuadroErrores cuadro;
   EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
   EXPECT_EQ(cuadro.errores, std::vector<std::string>{std::string(kMensajeDestino)});
   EXPECT_EQ(Leer(ruta), kPagina);
   EXPECT_TRUE(Atributos(Temporal()) & FILE_ATTRIBUTE_DIRECTORY);
-  ::RemoveDirectoryA(Temporal().c_str());
+  ::RemoveDirectoryW(RutaLarga(Temporal()).c_str());
+}
+
+// A page that converts to itself is left as it is: the same file, written at the same time.
+TEST(FicherosWindows, SinCambiosNoSeReemplaza) {
+  DirectorioTemporal dir;
+  const std::string ruta = dir / "hola.html";
+  prueba::Escribir(ruta, "<p>Hola</p>\r\n<p title=\"\xE1\">&aacute;</p>\r\n");
+  const prueba::Identidad antes = IdentidadDe(ruta);
+  ::Sleep(50);  // a new file would be written later than this
+  CuadroErrores cuadro;
+  EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido);
+  EXPECT_EQ(cuadro.errores, std::vector<std::string>{});
+  EXPECT_TRUE(IdentidadDe(ruta) == antes);
+  EXPECT_EQ(Listar(dir.Ruta()), "hola.html");
+  EXPECT_FALSE(Existe(Temporal()));
+}
+
+// What another writer does to the source between its opening and its replacement: each is
+// seen, the source stays as that writer left it, and nothing of the conversion is left.
+TEST(FicherosWindows, CambiadoDuranteLaConversion) {
+  DirectorioTemporal dir;
+  const std::string ruta = dir / "pagina.html";
+  const auto escribir = [&](const std::string& texto) {
+    const HANDLE h = ::CreateFileW(RutaLarga(ruta).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    DWORD escrito = 0;
+    ::WriteFile(h, texto.data(), static_cast<DWORD>(texto.size()), &escrito, nullptr);
+    ::SetEndOfFile(h);
+    ::CloseHandle(h);
+  };
+  struct Caso {
+    const char* nombre;
+    std::function<void()> cambio;
+    std::string queda;  // what the source then holds
+  };
+  const std::string otra = "<p>Otra</p>\r\n";
+  const Caso casos[] = {
+      {"nada", [] {}, kConvertida},
+      {"alargado", [&] { escribir(kPagina + "<p>y m\xE1s</p>\r\n"); },
+       kPagina + "<p>y m\xE1s</p>\r\n"},
+      {"recortado", [&] { escribir(kPagina.substr(0, 10)); }, kPagina.substr(0, 10)},
+      // The same size: only the time of the write tells it.
+      {"reescrito", [&] { ::Sleep(50), escribir(Latin1("<p title=\"ñ\">Camión</p>\r\n")); },
+       Latin1("<p title=\"ñ\">Camión</p>\r\n")},
+      // The name now leads to another file; the one read is elsewhere.
+      {"sustituido",
+       [&] {
+         ::MoveFileExW(RutaLarga(ruta).c_str(), RutaLarga(dir / "leido.html").c_str(), 0);
+         prueba::Escribir(ruta, otra);
+       },
+       otra},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    prueba::Escribir(ruta, kPagina);
+    CarpetasTrabajo trabajo;
+    ASSERT_FALSE(trabajo.Preparar());
+    ASSERT_TRUE(trabajo.TomarTurno(1));
+    Origen origen;
+    ASSERT_TRUE(origen.Abrir(ruta));
+    FicheroEscritura temporal;
+    ASSERT_FALSE(trabajo.CrearTemporal(temporal));
+    ASSERT_TRUE(temporal.Escribir(kConvertida.data(), kConvertida.size()));
+    ASSERT_TRUE(temporal.Sincronizar());
+    caso.cambio();
+    const bool nada = caso.queda == kConvertida;
+    EXPECT_EQ(ReemplazarOrigen(origen, temporal), nada ? Reemplazo::Hecho : Reemplazo::Cambiado);
+    trabajo.BorrarTemporal(temporal);
+    EXPECT_EQ(Leer(ruta), caso.queda);
+    ::DeleteFileW(RutaLarga(dir / "leido.html").c_str());
+    EXPECT_EQ(Listar(dir.Ruta()), "pagina.html");
+    EXPECT_FALSE(Existe(Temporal()));
+  }
+}
+
+// The access list a user set on the page: the new content keeps it, on the scratch file's drive
+// (the scratch file moves into place) and on another (a copy does).
+TEST(FicherosWindows, ConservaLosPermisos) {
+  const auto lista = [](const std::string& ruta) {
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(RutaLarga(ruta).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                nullptr, nullptr, &acl, nullptr, &descriptor) != ERROR_SUCCESS) {
+      return std::string("(none)");
+    }
+    LPWSTR texto = nullptr;
+    ::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &texto, nullptr);
+    const std::string sddl = texto ? Utf8(texto) : "(none)";
+    ::LocalFree(texto);
+    ::LocalFree(descriptor);
+    return sddl;
+  };
+  DirectorioTemporal dir;
+  std::vector<std::string> carpetas{dir.Ruta()};
+  if (const auto otra = UnidadOtra()) carpetas.push_back(*otra);
+  // This user alone, nothing for anyone else, nothing inherited from the folder. (Wine keeps
+  // only what the Unix permission bits can say: the owner's entry, and no one else's.)
+  std::string usuario;
+  {
+    HANDLE ficha = nullptr;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &ficha));
+    alignas(TOKEN_USER) char datos[256];
+    DWORD largo = 0;
+    ASSERT_TRUE(::GetTokenInformation(ficha, TokenUser, datos, sizeof datos, &largo));
+    ::CloseHandle(ficha);
+    LPWSTR sid = nullptr;
+    ASSERT_TRUE(::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(datos)->User.Sid, &sid));
+    usuario = Utf8(sid);
+    ::LocalFree(sid);
+  }
+  const std::wstring kPuesta = Utf16("D:P(A;;FA;;;" + usuario + ")");
+  for (const std::string& carpeta : carpetas) {
+    const std::string ruta = carpeta + "\\pagina.html", nueva = carpeta + "\\nueva.html";
+    prueba::Escribir(nueva, "");
+    prueba::Escribir(ruta, kPagina);
+    PSECURITY_DESCRIPTOR puesto = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        kPuesta.c_str(), SDDL_REVISION_1, &puesto, nullptr));
+    ASSERT_TRUE(::SetFileSecurityW(RutaLarga(ruta).c_str(), DACL_SECURITY_INFORMATION, puesto));
+    ::LocalFree(puesto);
+    const std::string antes = lista(ruta);
+    ASSERT_NE(antes, lista(nueva)) << "the access list was not set";
+    ::DeleteFileW(RutaLarga(nueva).c_str());
+    CuadroErrores cuadro;
+    EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido) << carpeta;
+    EXPECT_EQ(Leer(ruta), kConvertida) << carpeta;
+    EXPECT_EQ(lista(ruta), antes) << carpeta;
+    ::DeleteFileW(RutaLarga(ruta).c_str());
+  }
 }
 
 }  // namespace
