@@ -1,14 +1,24 @@
-// The tool's own texts are UTF-8; a Windows console shows the system's code page, in which the
-// file names typed on the command line already come.
+// What the tool meets of its system: its arguments and the console its texts go to. The tool's
+// texts and file names are UTF-8 throughout; on Windows they come from the wide command line and
+// go to the console as Unicode (or, redirected, in the console's own code page), and the
+// console is left as it was.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tildora {
 
-// Makes the console show the code page that ParaConsola writes.
+// Makes standard output and error take UTF-8.
 void PrepararConsola();
-std::string ParaConsola(std::string_view utf8);
+// On Windows replaces the arguments with those of the wide command line, in UTF-8 (kept until
+// the program ends).
+void PrepararArgumentos(int& argc, char**& argv);
+// Adds a file argument. On Windows a "*" or "?" in its last part stands for the files that
+// match, as Windows tools take them (hidden and system files left out, in the order of their
+// names); with no match the argument stands as it is, and fails to open. Elsewhere the shell
+// has done that already.
+void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argumento);
 
 }  // namespace tildora

@@ -4,8 +4,10 @@ namespace tildora {
 
 void PrepararConsola() {}
 
-std::string ParaConsola(std::string_view utf8) {
-  return std::string(utf8);
+void PrepararArgumentos(int&, char**&) {}
+
+void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argumento) {
+  ficheros.emplace_back(argumento);
 }
 
 }  // namespace tildora

@@ -37,6 +37,10 @@ constexpr std::string_view kAyuda =
     "  -h, --help            muestra esta ayuda\n"
     "      --version         muestra la versión\n"
     "\n"
+    "En Windows, «*» y «?» en el nombre de un FICHERO (no en sus carpetas) valen por los\n"
+    "ficheros que encajan, por orden de nombre, sin los ocultos ni los de sistema; si no\n"
+    "encaja ninguno, se avisa de que no se puede abrir.\n"
+    "\n"
     "Estado de salida: 0 si todo fue bien, 1 si algún fichero falló (o cambiaría, con\n"
     "--check), 2 si las opciones no son válidas.\n";
 
@@ -51,7 +55,7 @@ struct Opciones {
 };
 
 void Error(std::string_view fichero, std::string_view mensaje) {
-  std::cerr << fichero << ": " << tildora::ParaConsola(mensaje) << '\n';
+  std::cerr << fichero << ": " << mensaje << '\n';
 }
 
 // The conversion's failures, under the file's name.
@@ -158,11 +162,11 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (soloFicheros || arg.empty() || arg[0] != '-' || arg == "-") {
-      opciones.ficheros.emplace_back(arg);
+      tildora::AnadirFichero(opciones.ficheros, arg);
     } else if (arg == "--") {
       soloFicheros = true;
     } else if (arg == "-h" || arg == "--help") {
-      std::cout << tildora::ParaConsola(kAyuda);
+      std::cout << kAyuda;
       return kSalidaBien;
     } else if (arg == "--version") {
       std::cout << TILDORA_NOMBRE_VERSION "\n";
@@ -189,18 +193,17 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
       } else if (valor == "utf-8") {
         opciones.codificacion = Codificacion::Utf8;
       } else {
-        std::cerr << tildora::ParaConsola("tildora-cli: codificación no válida: ") << valor
+        std::cerr << "tildora-cli: codificación no válida: " << valor
                   << " (auto, windows-1252 o utf-8)\n";
         return kSalidaUso;
       }
     } else {
-      std::cerr << tildora::ParaConsola("tildora-cli: opción desconocida: ") << arg << '\n'
-                << tildora::ParaConsola(kPrueba);
+      std::cerr << "tildora-cli: opción desconocida: " << arg << '\n' << kPrueba;
       return kSalidaUso;
     }
   }
   if (opciones.ficheros.empty()) {
-    std::cerr << "tildora-cli: falta el FICHERO que convertir\n" << tildora::ParaConsola(kPrueba);
+    std::cerr << "tildora-cli: falta el FICHERO que convertir\n" << kPrueba;
     return kSalidaUso;
   }
   return std::nullopt;
@@ -209,7 +212,7 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
 // What was printed for a script to read must not be lost without a word, on a full disk say.
 int ComprobarSalida(int estado) {
   if (std::cout.flush()) return estado;
-  std::cerr << tildora::ParaConsola("tildora-cli: no se puede escribir en la salida estándar\n");
+  std::cerr << "tildora-cli: no se puede escribir en la salida estándar\n";
   return estado == kSalidaBien ? kSalidaFallo : estado;
 }
 
@@ -217,6 +220,7 @@ int ComprobarSalida(int estado) {
 
 int main(int argc, char** argv) {
   tildora::PrepararConsola();
+  tildora::PrepararArgumentos(argc, argv);
   Opciones opciones;
   if (const auto salida = Analizar(argc, argv, opciones)) return ComprobarSalida(*salida);
 

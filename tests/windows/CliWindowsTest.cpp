@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "Apoyo.h"
+#include "ApoyoWindows.h"
 #include "Ficheros.h"
 #include "Rutas.h"
+#include "TextoWindows.h"
 #include "Unidades.h"
 
 namespace tildora {
@@ -21,28 +23,35 @@ using prueba::Latin1;
 using prueba::Leer;
 using prueba::Listar;
 
-// The tool, started with its output going to files in a folder.
+// The tool, started with its output going to files in a folder, or its standard output to the
+// console this process has. Arguments are UTF-8.
 class Proceso {
  public:
+  enum class Hacia { Fichero, ConsolaHeredada, Consola };  // where standard output goes
   Proceso(const std::string& carpeta, const std::vector<std::string>& args,
-          const std::string& sufijo = "")
+          const std::string& sufijo = "", Hacia salida = Hacia::Fichero)
       : salida_(carpeta + "\\salida" + sufijo), errores_(carpeta + "\\errores" + sufijo) {
-    std::string linea = "\"" + std::string(TILDORA_CLI) + "\"";
-    for (const std::string& arg : args) linea += " \"" + arg + "\"";
+    std::wstring linea = L"\"" + Utf16(TILDORA_CLI) + L"\"";
+    for (const std::string& arg : args) linea += L" \"" + Utf16(arg) + L"\"";
     SECURITY_ATTRIBUTES heredable{sizeof heredable, nullptr, TRUE};
-    const HANDLE out = ::CreateFileA(salida_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &heredable,
-                                     CREATE_ALWAYS, 0, nullptr);
-    const HANDLE err = ::CreateFileA(errores_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &heredable,
-                                     CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA inicio{};
+    const HANDLE out = salida == Hacia::Consola
+                           ? ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, &heredable,
+                                           OPEN_EXISTING, 0, nullptr)
+                           : ::CreateFileW(RutaLarga(salida_).c_str(), GENERIC_WRITE,
+                                           FILE_SHARE_READ, &heredable, CREATE_ALWAYS, 0, nullptr);
+    const HANDLE err = ::CreateFileW(RutaLarga(errores_).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                     &heredable, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW inicio{};
     inicio.cb = sizeof inicio;
     inicio.dwFlags = STARTF_USESTDHANDLES;
     inicio.hStdOutput = out;
     inicio.hStdError = err;
     PROCESS_INFORMATION info{};
-    EXPECT_TRUE(::CreateProcessA(nullptr, linea.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
-                                 nullptr, nullptr, &inicio, &info))
-        << linea;
+    EXPECT_TRUE(::CreateProcessW(nullptr, linea.data(), nullptr, nullptr, TRUE,
+                                 salida == Hacia::Fichero ? DETACHED_PROCESS : 0, nullptr, nullptr,
+                                 &inicio, &info))
+        << Utf8(linea);
     ::CloseHandle(out);
     ::CloseHandle(err);
     ::CloseHandle(info.hThread);
@@ -52,8 +61,8 @@ class Proceso {
   Proceso& operator=(const Proceso&) = delete;
   ~Proceso() {
     if (proceso_) ::CloseHandle(proceso_);
-    ::DeleteFileA(salida_.c_str());
-    ::DeleteFileA(errores_.c_str());
+    ::DeleteFileW(RutaLarga(salida_).c_str());
+    ::DeleteFileW(RutaLarga(errores_).c_str());
   }
 
   // The exit status, or nothing when the process is still running after the wait.
@@ -67,7 +76,7 @@ class Proceso {
     ::TerminateProcess(proceso_, 137);
     ::WaitForSingleObject(proceso_, INFINITE);
   }
-  std::string Salida() const { return Leer(salida_); }
+  std::string Salida() const { return prueba::Existe(salida_) ? Leer(salida_) : ""; }
   std::string Errores() const { return Leer(errores_); }
 
  private:
@@ -88,7 +97,7 @@ TEST(CliWindows, SalidaEstandarBinaria) {
   EXPECT_EQ(Leer(dir / "a.html"), Latin1("á\n<b>é</b>\rñ"));
 }
 
-// Messages come in the system's code page, as the file names typed on the command line do.
+// With no console at all, texts come in the system's ANSI code page.
 TEST(CliWindows, MensajesEnLaPaginaDelSistema) {
   DirectorioTemporal dir;
   Proceso uso(dir.Ruta(), {"--encoding=latin9", "a.html"});
@@ -101,11 +110,114 @@ TEST(CliWindows, MensajesEnLaPaginaDelSistema) {
             std::string::npos);
 }
 
+// File names come from the wide command line: each converts its own file, "Ānna.html" not
+// "Anna.html"; a name the code page cannot show is shown with "?" for what it lacks, never with
+// a look-alike letter.
+TEST(CliWindows, NombresDeLaLineaDeOrdenes) {
+  DirectorioTemporal dir;
+  for (const char* nombre : {"Ānna.html", "Anna.html", "日本.html"}) {
+    prueba::Escribir(dir / nombre, kPagina);
+  }
+  Proceso proceso(dir.Ruta(), {dir / "Ānna.html", dir / "日本.html", dir / "Ελλάς.html"});
+  EXPECT_EQ(proceso.Esperar(), DWORD{1});
+  EXPECT_EQ(
+      proceso.Errores(),
+      (dir / "?????.html") + ": No se puede abrir el fichero de origen. Comprueba la ruta.\r\n");
+  EXPECT_EQ(Leer(dir / "Ānna.html"), kConvertida);
+  EXPECT_EQ(Leer(dir / "日本.html"), kConvertida);
+  EXPECT_EQ(Leer(dir / "Anna.html"), kPagina);
+}
+
+// "*" and "?" in a file argument's last part stand for the files that match, in the order of
+// their names, letter case aside, written as the argument writes its folder; hidden files and
+// folders of that name stay out; a pattern that matches nothing, or that has wildcards in a
+// folder, is reported as a file that cannot be opened.
+TEST(CliWindows, Comodines) {
+  DirectorioTemporal dir;
+  ::CreateDirectoryW(RutaLarga(dir / "sub").c_str(), nullptr);
+  for (const char* nombre :
+       {"a.html", "B.HTML", "c.htm", "d.txt", "oculto.html", "ñ.html", "sub\\e.html"}) {
+    prueba::Escribir(dir / nombre, kPagina);
+  }
+  ::SetFileAttributesW(RutaLarga(dir / "oculto.html").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  const std::string barra = dir.Ruta() + "\\";
+  const std::string kNoAbre = ": No se puede abrir el fichero de origen. Comprueba la ruta.\r\n";
+  struct Caso {
+    std::vector<std::string> args;
+    std::string salida, errores;
+  };
+  const Caso casos[] = {
+      {{barra + "*.html"},
+       barra + "a.html\r\n" + barra + "B.HTML\r\n" + Latin1(barra + "ñ.html\r\n"),
+       ""},
+      {{dir / "?.htm"}, (dir / "c.htm") + "\r\n", ""},
+      {{dir / "*.txt", dir / "a.*"}, (dir / "d.txt") + "\r\n" + (dir / "a.html") + "\r\n", ""},
+      {{barra + "s?b\\*.html"}, "", barra + "s?b\\*.html" + kNoAbre},
+      {{dir / "nada*.html", dir / "c.htm"},
+       (dir / "c.htm") + "\r\n",
+       (dir / "nada*.html") + kNoAbre},
+  };
+  for (const Caso& caso : casos) {
+    Proceso proceso(dir.Ruta(), [&] {
+      std::vector<std::string> args{"--check"};
+      args.insert(args.end(), caso.args.begin(), caso.args.end());
+      return args;
+    }());
+    EXPECT_EQ(proceso.Esperar(), DWORD{1}) << caso.args[0];
+    EXPECT_EQ(proceso.Salida(), caso.salida) << caso.args[0];
+    EXPECT_EQ(proceso.Errores(), caso.errores) << caso.args[0];
+  }
+  // And in place: the matches are converted, the rest left alone.
+  Proceso proceso(dir.Ruta(), {barra + "*.htm*"});
+  EXPECT_EQ(proceso.Esperar(), DWORD{0}) << proceso.Errores();
+  for (const char* nombre : {"a.html", "B.HTML", "c.htm", "ñ.html"}) {
+    EXPECT_EQ(Leer(dir / nombre), kConvertida) << nombre;
+  }
+  for (const char* nombre : {"d.txt", "oculto.html", "sub\\e.html"}) {
+    EXPECT_EQ(Leer(dir / nombre), kPagina) << nombre;
+  }
+}
+
+// In a console the texts go in as Unicode, whatever its code page; redirected they come in the
+// console's own code page; and the console keeps its code page.
+TEST(CliWindows, Consola) {
+  // A console of this test's own (Wine may have given the process one it cannot change).
+  ::FreeConsole();
+  if (!::AllocConsole()) GTEST_SKIP() << "no console for this process";
+  const UINT kPagina850 = 850;  // á is 0xA0 in it, 0xE1 in Windows-1252
+  if (!::SetConsoleOutputCP(kPagina850)) GTEST_SKIP() << "Wine's console takes no code page here";
+  DirectorioTemporal dir;
+  prueba::Escribir(dir / "日本.html", kPagina);
+
+  Proceso redirigido(dir.Ruta(), {"--help"}, "", Proceso::Hacia::ConsolaHeredada);
+  EXPECT_EQ(redirigido.Esperar(), DWORD{0});
+  EXPECT_NE(redirigido.Salida().find("Convierte en su sitio cada p\xA0gina HTML"),
+            std::string::npos)
+      << redirigido.Salida();
+  EXPECT_EQ(::GetConsoleOutputCP(), kPagina850);
+
+  Proceso enConsola(dir.Ruta(), {"--check", dir / "日本.html"}, "", Proceso::Hacia::Consola);
+  EXPECT_EQ(enConsola.Esperar(), DWORD{1}) << enConsola.Errores();
+  EXPECT_EQ(::GetConsoleOutputCP(), kPagina850);
+  const HANDLE pantalla =
+      ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(pantalla, &info));
+  std::wstring texto(static_cast<std::size_t>(info.dwSize.X) * info.dwSize.Y, L' ');
+  DWORD leidos = 0;
+  ::ReadConsoleOutputCharacterW(pantalla, texto.data(), static_cast<DWORD>(texto.size()), {0, 0},
+                                &leidos);
+  ::CloseHandle(pantalla);
+  EXPECT_NE(texto.find(L"日本.html"), std::wstring::npos);
+  ::FreeConsole();
+}
+
 // A read-only file is reported under its name, and the next file is still converted.
 TEST(CliWindows, SoloLecturaYLosDemas) {
   DirectorioTemporal dir;
   prueba::Escribir(dir / "solo.html", kPagina);
-  ASSERT_TRUE(::SetFileAttributesA((dir / "solo.html").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(::SetFileAttributesW(RutaLarga(dir / "solo.html").c_str(), FILE_ATTRIBUTE_READONLY));
   prueba::Escribir(dir / "bien.html", kPagina);
   Proceso proceso(dir.Ruta(), {dir / "solo.html", dir / "bien.html"});
   EXPECT_EQ(proceso.Esperar(), DWORD{1});
@@ -114,7 +226,7 @@ TEST(CliWindows, SoloLecturaYLosDemas) {
                                    "se ha modificado.\r\n");
   EXPECT_EQ(Leer(dir / "solo.html"), kPagina);
   EXPECT_EQ(Leer(dir / "bien.html"), kConvertida);
-  ::SetFileAttributesA((dir / "solo.html").c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(RutaLarga(dir / "solo.html").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 std::string PaginaGrande() {

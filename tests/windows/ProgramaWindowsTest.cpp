@@ -1,4 +1,5 @@
-// Tildora.exe as Windows sees the file: its version resource, icon, cursor, picture, manifest.
+// Tildora.exe as Windows sees the file: its version resource, icon, cursor, picture, manifest;
+// and tildora-cli.exe's manifest.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -104,11 +105,25 @@ TEST(ProgramaWindowsRecursos, IconoCursorImagenYManifiesto) {
   const auto* cabecera = reinterpret_cast<const BITMAPINFOHEADER*>(mapa.data());
   EXPECT_EQ(cabecera->biWidth, 350);
   EXPECT_EQ(cabecera->biHeight, 262);
-  // Common controls 6 and DPI awareness.
+  // Common controls 6, DPI awareness, and paths beyond MAX_PATH wherever the system allows.
   const std::string manifiesto = recurso(RT_MANIFEST, 1);
   EXPECT_NE(manifiesto.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
             std::string::npos);
   EXPECT_NE(manifiesto.find(">true</dpiAware>"), std::string::npos);
+  EXPECT_NE(manifiesto.find(">true</longPathAware>"), std::string::npos);
+  ::FreeLibrary(exe);
+}
+
+// The command-line tool declares long paths too.
+TEST(ProgramaWindowsRecursos, ManifiestoDeLaHerramienta) {
+  const HMODULE exe = ::LoadLibraryExA(TILDORA_CLI, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(exe);
+  const HRSRC recurso = ::FindResourceA(exe, MAKEINTRESOURCEA(1), RT_MANIFEST);
+  ASSERT_TRUE(recurso);
+  const std::string manifiesto(
+      static_cast<const char*>(::LockResource(::LoadResource(exe, recurso))),
+      ::SizeofResource(exe, recurso));
+  EXPECT_NE(manifiesto.find(">true</longPathAware>"), std::string::npos);
   ::FreeLibrary(exe);
 }
 

@@ -1,0 +1,66 @@
+// The command line as Windows gives it: UTF-16, with wildcards left for the program to expand.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "Consola.h"
+#include "TextoWindows.h"
+
+namespace tildora {
+
+void PrepararArgumentos(int& argc, char**& argv) {
+  int n = 0;
+  LPWSTR* amplios = ::CommandLineToArgvW(::GetCommandLineW(), &n);
+  if (!amplios) return;
+  static std::vector<std::string> textos;
+  static std::vector<char*> punteros;
+  for (int i = 0; i < n; ++i) textos.push_back(Utf8(amplios[i]));
+  ::LocalFree(amplios);
+  for (std::string& texto : textos) punteros.push_back(texto.data());
+  punteros.push_back(nullptr);
+  argc = n;
+  argv = punteros.data();
+}
+
+void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argumento) {
+  // Windows names hold no "*" or "?", so an argument with them is a pattern; only its last part
+  // may be one.
+  const auto corte = argumento.find_last_of("\\/:");
+  const std::string_view carpeta =
+      argumento.substr(0, corte == std::string_view::npos ? 0 : corte + 1);
+  const std::wstring patron = RutaLarga(argumento);
+  if (argumento.find_first_of("*?") == std::string_view::npos ||
+      carpeta.find_first_of("*?") != std::string_view::npos || patron.empty()) {
+    ficheros.emplace_back(argumento);
+    return;
+  }
+  std::vector<std::wstring> nombres;
+  WIN32_FIND_DATAW datos;
+  const HANDLE busqueda = ::FindFirstFileExW(patron.c_str(), FindExInfoBasic, &datos,
+                                             FindExSearchNameMatch, nullptr, 0);
+  if (busqueda != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring_view nombre = datos.cFileName;
+      if (nombre != L"." && nombre != L".." &&
+          !(datos.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
+        nombres.emplace_back(nombre);
+      }
+    } while (::FindNextFileW(busqueda, &datos));
+    ::FindClose(busqueda);
+  }
+  if (nombres.empty()) {
+    ficheros.emplace_back(argumento);
+    return;
+  }
+  // The order a Windows folder lists them in: by name, letter case aside.
+  std::sort(nombres.begin(), nombres.end(), [](const std::wstring& a, const std::wstring& b) {
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
+  });
+  for (const std::wstring& nombre : nombres)
+    ficheros.push_back(std::string(carpeta) + Utf8(nombre));
+}
+
+}  // namespace tildora
