@@ -122,9 +122,20 @@ void HeredarDe(HANDLE origen, const std::wstring& nuevo, DWORD atributos) {
 // One rename over the source, atomic within a volume: its path holds the old file or the new
 // one, never neither, even if the process dies. ReplaceFileW is not used for this: it moves
 // the source aside first and the new file in after, and a death in between leaves no source.
+// Another program that has the source open for a moment (a scanner, an indexer, or another
+// conversion looking at it; Wine refuses while any handle is open) is waited for, a little.
 bool PonerEnLugarDe(const std::wstring& nuevo, const std::wstring& origen) {
-  return ::MoveFileExW(nuevo.c_str(), origen.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  for (int intento = 0;; ++intento) {
+    if (::MoveFileExW(nuevo.c_str(), origen.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    const DWORD error = ::GetLastError();
+    if (intento == 20 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) {
+      return false;
+    }
+    ::Sleep(50);
+  }
 }
 
 // A copy of the scratch file beside the source, so that the replacement stays on one volume.

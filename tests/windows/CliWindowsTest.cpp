@@ -241,7 +241,7 @@ std::string Convertida(const DirectorioTemporal& dir, const std::string& pagina)
   Proceso proceso(dir.Ruta(), {dir / "esperada.html"});
   EXPECT_EQ(proceso.Esperar(), DWORD{0});
   std::string convertida = Leer(dir / "esperada.html");
-  ::DeleteFileA((dir / "esperada.html").c_str());
+  ::DeleteFileW(RutaLarga(dir / "esperada.html").c_str());
   return convertida;
 }
 
@@ -260,7 +260,39 @@ TEST(CliWindows, DosProcesosALaVez) {
   EXPECT_EQ(Leer(dir / "uno.html"), nueva);
   EXPECT_EQ(Leer(segunda), otraNueva);
   EXPECT_FALSE(prueba::Existe(RutaLocal(RutaTemporal)));
-  ::DeleteFileA(segunda.c_str());
+  ::DeleteFileW(RutaLarga(segunda).c_str());
+}
+
+// Two conversions of one large file, the second started while the first runs: the second waits
+// for its turn before it opens the file, so neither blocks the other's replacement; the file is
+// converted once, and the second finds it converted and leaves it as it is.
+TEST(CliWindows, DosConversionesDelMismoFichero) {
+  DirectorioTemporal dir;
+  std::string pagina;
+  const std::string parrafo = Latin1("<p class=\"acción\">El niño comió ñoquis en Cádiz.</p>\r\n");
+  while (pagina.size() < 150 * 1024 * 1024) pagina += parrafo;
+  const std::string convertida = Convertida(dir, pagina);
+  ::CreateDirectoryW(RutaLarga(dir / "sitio").c_str(), nullptr);
+  const std::string ruta = dir / "sitio\\grande.html";
+  prueba::Escribir(ruta, pagina);
+  pagina.clear();
+  pagina.shrink_to_fit();
+  Proceso uno(dir.Ruta(), {ruta}, "1");
+  ::Sleep(400);
+  Proceso dos(dir.Ruta(), {ruta}, "2");
+  EXPECT_EQ(uno.Esperar(), DWORD{0}) << uno.Errores();
+  FILETIME finUno;
+  ::GetSystemTimeAsFileTime(&finUno);
+  const bool dosEsperaba = !dos.Esperar(0);
+  EXPECT_EQ(dos.Esperar(), DWORD{0}) << dos.Errores();
+  EXPECT_EQ(uno.Errores() + dos.Errores(), "");
+  EXPECT_TRUE(Leer(ruta) == convertida);
+  // Written by the first, not again by the second.
+  const ULONGLONG escrito = prueba::IdentidadDe(ruta).escrito;
+  EXPECT_LE(escrito, (ULONGLONG{finUno.dwHighDateTime} << 32) | finUno.dwLowDateTime);
+  EXPECT_EQ(Listar(dir / "sitio"), "grande.html");
+  std::cout << "the second conversion " << (dosEsperaba ? "was still waiting" : "had ended")
+            << " when the first ended\n";
 }
 
 // While another conversion holds the scratch file, the tool waits for it.
@@ -284,7 +316,7 @@ TEST(CliWindows, MatadoEnCualquierMomento) {
   DirectorioTemporal dir;
   const std::string vieja = PaginaGrande(), nueva = Convertida(dir, vieja);
   std::vector<std::string> carpetas{dir / "aqui"};
-  ::CreateDirectoryA(carpetas[0].c_str(), nullptr);
+  ::CreateDirectoryW(RutaLarga(carpetas[0]).c_str(), nullptr);
   if (const auto otra = UnidadOtra()) carpetas.push_back(*otra);
   for (const std::string& carpeta : carpetas) {
     const std::string ruta = carpeta + "\\grande.html";
@@ -304,7 +336,7 @@ TEST(CliWindows, MatadoEnCualquierMomento) {
     EXPECT_EQ(Leer(ruta), nueva);
     EXPECT_EQ(Listar(carpeta + "\\"), "grande.html") << carpeta;
     std::cout << carpeta << ": old " << viejas << ", new " << nuevas << " after the kills\n";
-    ::DeleteFileA(ruta.c_str());
+    ::DeleteFileW(RutaLarga(ruta).c_str());
   }
   EXPECT_FALSE(prueba::Existe(RutaLocal(RutaTemporal)));
 }

@@ -10,6 +10,7 @@
 
 #include "Apoyo.h"
 #include "BancoWin32.h"
+#include "Ficheros.h"
 #include "TextoWin32.h"
 #include "TextoWindows.h"
 
@@ -309,6 +310,25 @@ TEST_F(Form1Win32, TecleadoEnElCuadro) {
     EXPECT_EQ(Leer(ruta), convertida) << nombre;
     EXPECT_EQ(Leer(*dir / "Anna.html"), pagina) << nombre;
   }
+}
+
+// While another conversion holds the turn, the window waits a few seconds, then says so and
+// leaves the page alone.
+TEST_F(Form1Win32, OtraConversionEnCurso) {
+  const std::string ruta = *dir / "a.html";
+  prueba::Escribir(ruta, "\xF1");
+  CarpetasTrabajo otra;
+  ASSERT_FALSE(otra.Preparar());
+  ASSERT_TRUE(otra.TomarTurno(1));
+  PonerCuadro(Utf16(ruta));
+  const DWORD antes = ::GetTickCount();
+  const std::vector<Caja> cajas = Guardar({VK_RETURN, VK_RETURN});
+  ASSERT_EQ(cajas.size(), 2u);
+  EXPECT_EQ(cajas[1].texto,
+            Latin1("Otra conversión está en curso. Inténtalo de nuevo cuando termine."));
+  EXPECT_EQ(cajas[1].icono, ::LoadIconA(nullptr, IDI_HAND));
+  EXPECT_GE(::GetTickCount() - antes, 3000u);
+  EXPECT_EQ(Leer(ruta), "\xF1");
 }
 
 TEST_F(Form1Win32, RutaTalCual) {
