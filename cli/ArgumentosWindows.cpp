@@ -16,6 +16,8 @@ void PrepararArgumentos(int& argc, char**& argv) {
   if (!amplios) return;
   static std::vector<std::string> textos;
   static std::vector<char*> punteros;
+  textos.reserve(static_cast<std::size_t>(n));
+  punteros.reserve(static_cast<std::size_t>(n) + 1);
   for (int i = 0; i < n; ++i) textos.push_back(Utf8(amplios[i]));
   ::LocalFree(amplios);
   for (std::string& texto : textos) punteros.push_back(texto.data());

@@ -50,7 +50,7 @@ class SalidaWindows final : public std::streambuf {
 
  private:
   bool Vaciar() {
-    const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+    const auto n = static_cast<std::size_t>(pptr() - pbase());
     const std::size_t enteros = Enteros(pbase(), n);
     const bool bien = Escribir(Utf16(std::string_view(pbase(), enteros)));
     std::char_traits<char>::move(bloque_, pbase() + enteros, n - enteros);

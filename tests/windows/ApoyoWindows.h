@@ -75,9 +75,10 @@ inline bool EnlaceUnix(const std::string& carpeta, const std::string& nombre,
   }
   ::CloseHandle(proceso.hThread);
   ::CloseHandle(proceso.hProcess);
-  const ULONGLONG esperado = IdFichero(carpeta + "\\" + destino);
+  const ULONGLONG esperado = IdFichero(std::string(carpeta).append("\\").append(destino));
+  const std::string enlace = std::string(carpeta).append("\\").append(nombre);
   for (int i = 0; i < 500; ++i) {
-    if (esperado != 0 && IdFichero(carpeta + "\\" + nombre) == esperado) return true;
+    if (esperado != 0 && IdFichero(enlace) == esperado) return true;
     ::Sleep(10);
   }
   return false;

@@ -295,6 +295,35 @@ TEST(CliWindows, DosConversionesDelMismoFichero) {
             << " when the first ended\n";
 }
 
+// Another program keeps writing to the page while it converts: the page is not replaced, the
+// user is told, and the page holds everything the other program wrote.
+TEST(CliWindows, CambiaMientrasSeConvierte) {
+  DirectorioTemporal dir;
+  ::CreateDirectoryW(RutaLarga(dir / "sitio").c_str(), nullptr);
+  const std::string ruta = dir / "sitio\\pagina.html", anadido = "<p>y m\xE1s</p>\r\n";
+  std::string esperada = PaginaGrande();
+  prueba::Escribir(ruta, esperada);
+  Proceso proceso(dir.Ruta(), {ruta});
+  while (!proceso.Esperar(1)) {
+    const HANDLE h = ::CreateFileW(RutaLarga(ruta).c_str(), FILE_APPEND_DATA,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    DWORD escrito = 0;
+    if (h != INVALID_HANDLE_VALUE &&
+        ::WriteFile(h, anadido.data(), static_cast<DWORD>(anadido.size()), &escrito, nullptr)) {
+      esperada += anadido;
+    }
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  }
+  EXPECT_EQ(proceso.Esperar(), DWORD{1});
+  EXPECT_EQ(proceso.Errores(),
+            ruta + Latin1(": El fichero de origen ha cambiado durante la conversión. No se ha "
+                          "reemplazado.\r\n"));
+  EXPECT_TRUE(Leer(ruta) == esperada);
+  EXPECT_EQ(Listar(dir / "sitio"), "pagina.html");
+  EXPECT_FALSE(prueba::Existe(RutaLocal(RutaTemporal)));
+}
+
 // While another conversion holds the scratch file, the tool waits for it.
 TEST(CliWindows, EsperaAOtraConversion) {
   DirectorioTemporal dir;

@@ -234,7 +234,7 @@ TEST(FicherosWindows, ConservaLosPermisos) {
     LPWSTR texto = nullptr;
     ::ConvertSecurityDescriptorToStringSecurityDescriptorW(
         descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &texto, nullptr);
-    const std::string sddl = texto ? Utf8(texto) : "(none)";
+    std::string sddl = texto ? Utf8(texto) : "(none)";
     ::LocalFree(texto);
     ::LocalFree(descriptor);
     return sddl;

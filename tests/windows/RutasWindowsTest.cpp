@@ -54,14 +54,14 @@ TEST(RutasWindows, FormaLarga) {
     std::wstring larga;
   };
   const Caso casos[] = {
-      {"C:\\web\\a.html", L"\\\\?\\C:\\web\\a.html"},
-      {"C:/web/sub/../a.html", L"\\\\?\\C:\\web\\a.html"},  // as the system resolves it
-      {"a.html", L"\\\\?\\" + dentro + L"a.html"},
-      {"\\\\servidor\\recurso\\a.html", L"\\\\?\\UNC\\servidor\\recurso\\a.html"},
-      {"\\\\?\\C:\\ya\\larga.html", L"\\\\?\\C:\\ya\\larga.html"},
-      {"C:\\u\\Ānna.html", L"\\\\?\\C:\\u\\Ānna.html"},
-      {"C:\\日本\\日本.html", L"\\\\?\\C:\\日本\\日本.html"},
-      {"CON", L"\\\\.\\CON"},
+      {R"(C:\web\a.html)", LR"(\\?\C:\web\a.html)"},
+      {"C:/web/sub/../a.html", LR"(\\?\C:\web\a.html)"},  // as the system resolves it
+      {"a.html", LR"(\\?\)" + dentro + L"a.html"},
+      {R"(\\servidor\recurso\a.html)", LR"(\\?\UNC\servidor\recurso\a.html)"},
+      {R"(\\?\C:\ya\larga.html)", LR"(\\?\C:\ya\larga.html)"},
+      {R"(C:\u\Ānna.html)", LR"(\\?\C:\u\Ānna.html)"},
+      {R"(C:\日本\日本.html)", LR"(\\?\C:\日本\日本.html)"},
+      {"CON", LR"(\\.\CON)"},
       // No stand-ins: a path that is not UTF-8, or holds a NUL, names no file at all.
       {"C:\\u\\\xC1nna.html", L""},
       {std::string("C:\\a.html\0b", 11), L""},
@@ -99,24 +99,24 @@ TEST(RutasWindows, RutasLargas) {
   std::vector<std::string> bases{dir.Ruta()};
   if (const auto otra = UnidadOtra()) bases.push_back(*otra);
   for (const std::string& base : bases) {
-    const std::string subcarpetas = std::string(100, 'a') + "\\" + std::string(80, 'b');
-    const std::string carpeta = base + "\\" + subcarpetas;
-    ASSERT_TRUE(
-        ::CreateDirectoryW(RutaLarga(base + "\\" + std::string(100, 'a')).c_str(), nullptr));
+    const std::string primera = std::string(base).append("\\").append(100, 'a');
+    const std::string subcarpetas = std::string(100, 'a').append("\\").append(80, 'b');
+    const std::string carpeta = std::string(base).append("\\").append(subcarpetas);
+    ASSERT_TRUE(::CreateDirectoryW(RutaLarga(primera).c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryW(RutaLarga(carpeta).c_str(), nullptr)) << carpeta;
     for (const std::size_t largo : {255, 300}) {
       const std::size_t sobra = largo - Utf16(carpeta).size() - 1;
       ASSERT_GT(sobra, 10u) << carpeta;
       const std::string nombre = std::string(sobra - 6, 'c') + "ñ.html";
-      const std::string ruta = carpeta + "\\" + nombre;
+      const std::string ruta = std::string(carpeta).append("\\").append(nombre);
       ASSERT_EQ(Utf16(ruta).size(), largo);
       for (const bool relativo : {false, true}) {
         SCOPED_TRACE(ruta + (relativo ? ", relative" : ""));
         prueba::Escribir(ruta, kPagina);
         const EnCarpeta en(base + "\\");
         CuadroErrores cuadro;
-        EXPECT_EQ(Guardar(relativo ? subcarpetas + "\\" + nombre : ruta, cuadro),
-                  ResultadoGuardar::Convertido);
+        const std::string relativa = std::string(subcarpetas).append("\\").append(nombre);
+        EXPECT_EQ(Guardar(relativo ? relativa : ruta, cuadro), ResultadoGuardar::Convertido);
         EXPECT_EQ(cuadro.errores, std::vector<std::string>{});
         EXPECT_EQ(Leer(ruta), kConvertida);
         EXPECT_EQ(Listar(carpeta), nombre);
@@ -125,7 +125,7 @@ TEST(RutasWindows, RutasLargas) {
       ::DeleteFileW(RutaLarga(ruta).c_str());
     }
     ::RemoveDirectoryW(RutaLarga(carpeta).c_str());
-    ::RemoveDirectoryW(RutaLarga(base + "\\" + std::string(100, 'a')).c_str());
+    ::RemoveDirectoryW(RutaLarga(primera).c_str());
   }
 }
 
@@ -134,7 +134,7 @@ TEST(RutasWindows, RutasLargas) {
 // over the link itself would replace the link.
 TEST(RutasWindows, EnlaceSimbolico) {
   DirectorioTemporal dir;
-  const std::string carpeta = dir.Ruta();
+  const std::string& carpeta = dir.Ruta();
   ::CreateDirectoryW(RutaLarga(dir / "real").c_str(), nullptr);
   prueba::Escribir(dir / "real\\pagina.html", kPagina);
   ASSERT_TRUE(prueba::EnlaceUnix(carpeta, "enlace.html", "real/pagina.html"));
@@ -151,7 +151,7 @@ TEST(RutasWindows, EnlaceSimbolico) {
 // when the link is pointed elsewhere meanwhile.
 TEST(RutasWindows, EnlaceResueltoAlAbrir) {
   DirectorioTemporal dir;
-  const std::string carpeta = dir.Ruta();
+  const std::string& carpeta = dir.Ruta();
   prueba::Escribir(dir / "uno.html", kPagina);
   prueba::Escribir(dir / "dos.html", kPagina);
   ASSERT_TRUE(prueba::EnlaceUnix(carpeta, "actual.html", "uno.html"));
