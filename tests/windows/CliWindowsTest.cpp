@@ -196,6 +196,9 @@ TEST(CliWindows, Consola) {
       << redirigido.Salida();
   EXPECT_EQ(::GetConsoleOutputCP(), kPagina850);
 
+  Proceso version(dir.Ruta(), {"--version"}, "", Proceso::Hacia::Consola);
+  EXPECT_EQ(version.Esperar(), DWORD{0});
+  EXPECT_EQ(::GetConsoleOutputCP(), kPagina850);
   Proceso enConsola(dir.Ruta(), {"--check", dir / "日本.html"}, "", Proceso::Hacia::Consola);
   EXPECT_EQ(enConsola.Esperar(), DWORD{1}) << enConsola.Errores();
   EXPECT_EQ(::GetConsoleOutputCP(), kPagina850);
@@ -209,6 +212,7 @@ TEST(CliWindows, Consola) {
   ::ReadConsoleOutputCharacterW(pantalla, texto.data(), static_cast<DWORD>(texto.size()), {0, 0},
                                 &leidos);
   ::CloseHandle(pantalla);
+  EXPECT_NE(texto.find(L"Tildora 1.0"), std::wstring::npos);
   EXPECT_NE(texto.find(L"日本.html"), std::wstring::npos);
   ::FreeConsole();
 }

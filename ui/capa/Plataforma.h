@@ -25,7 +25,9 @@ struct DialogoAbrir {
   std::string dirInicial;       // UTF-8
   std::string_view titulo;
   unsigned banderas;  // the dialog accepts names of files that do not exist
-  int maxFichero;     // buffer size: a chosen path must be shorter, in characters
+  // Buffer size: a chosen path must be shorter, in characters. The Windows dialog's buffer
+  // holds at least any path the system accepts.
+  int maxFichero;
 };
 
 class Plataforma {
