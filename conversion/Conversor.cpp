@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Procesador.h"
+#include "Referencias.h"
 #include "TablaEntidades.h"
 
 #if defined(__SSE2__)
@@ -23,6 +24,9 @@ constexpr unsigned char kCierra = '>';
 constexpr unsigned char kLiderUtf8 = 0xC3;
 constexpr unsigned char kDesplazamientoUtf8 = 0x40;
 
+constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
+constexpr char32_t kCodigoBom = 0xFEFF;
+
 constexpr std::size_t kLongitudReferencia = 8;
 constexpr int kNivelMinimo = std::numeric_limits<std::int16_t>::min();
 constexpr int kNivelMaximo = std::numeric_limits<std::int16_t>::max();
@@ -30,20 +34,33 @@ constexpr int kNivelMaximo = std::numeric_limits<std::int16_t>::max();
 // Output is written a word of eight bytes at a time.
 using Palabra = std::uint64_t;
 constexpr std::size_t kPalabra = sizeof(Palabra);
-static_assert(kPalabra == kLongitudReferencia, "a reference is one word");
+static_assert(kPalabra == kLongitudReferencia, "a reference of the letters is one word");
 
 // What one byte becomes: a word stored whole, of which only the first `longitud` bytes count.
 struct Salida {
   Palabra bytes;
   std::uint8_t longitud;
-  bool lider;  // outside a tag in UTF-8, the lead byte of the table's letters
+  bool lider;  // outside a tag in UTF-8, a lead byte: of the table's letters, or of any character
 };
 
+// A UTF-8 lead byte: how many bytes follow it, and the range of the first of them (the others
+// are 0x80-0xBF). Overlong forms, surrogates and code points past U+10FFFF fall outside.
+struct Lider {
+  std::uint8_t siguen;  // 0: not a lead byte
+  unsigned char minimo, maximo;
+};
+
+// The tables of a conversion: Windows-1252 or UTF-8, the letters or the whole page.
+constexpr int Variante(bool utf8, bool todo) {
+  return utf8 + 2 * todo;
+}
+
 struct Tablas {
-  // Per encoding (UTF-8 second), outside a tag and inside one.
-  Salida salida[2][2][256] = {};
+  // Per Variante, outside a tag and inside one.
+  Salida salida[4][2][256] = {};
   // The reference of a UTF-8 letter by its second byte; longitud 0 when there is none.
   Salida segundo[256] = {};
+  Lider lider[256] = {};
 };
 
 Palabra Bytes(std::string_view texto) {
@@ -55,21 +72,42 @@ Palabra Bytes(std::string_view texto) {
 const Tablas& ObtenerTablas() {
   static const Tablas tablas = [] {
     Tablas t;
-    for (int utf8 = 0; utf8 < 2; ++utf8) {
+    for (int c = 0xC2; c <= 0xF4; ++c) {
+      const auto siguen = static_cast<std::uint8_t>(c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3);
+      t.lider[c] = {siguen,
+                    static_cast<unsigned char>(c == 0xE0   ? 0xA0
+                                               : c == 0xF0 ? 0x90
+                                                           : 0x80),
+                    static_cast<unsigned char>(c == 0xED   ? 0x9F
+                                               : c == 0xF4 ? 0x8F
+                                                           : 0xBF)};
+    }
+    for (int variante = 0; variante < 4; ++variante) {
+      const bool utf8 = variante & 1, todo = variante & 2;
       for (int dentro = 0; dentro < 2; ++dentro) {
         for (int c = 0; c < 256; ++c) {
           const char byte = static_cast<char>(c);
           // A CR is written with its LF; an LF right after it is then left out.
           const std::string_view texto = c == kCR ? "\r\n" : std::string_view(&byte, 1);
-          t.salida[utf8][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
-                                       utf8 && !dentro && c == kLiderUtf8};
+          const bool lider = utf8 && !dentro && (todo ? t.lider[c].siguen != 0 : c == kLiderUtf8);
+          t.salida[variante][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
+                                           lider};
         }
       }
     }
     for (const Entidad& e : TablaEntidades) {
       const Salida referencia = {Bytes(e.referencia), kLongitudReferencia, false};
-      t.salida[0][0][e.caracter] = referencia;
+      t.salida[Variante(false, false)][0][e.caracter] = referencia;
       t.segundo[e.caracter - kDesplazamientoUtf8] = referencia;
+    }
+    // Every Windows-1252 character's reference fits a word: HTML 4 names them all but the two
+    // with a caron and the unassigned bytes, whose decimal numbers are short.
+    for (int c = 0x80; c < 0x100; ++c) {
+      char texto[kHuecoReferencia];
+      const std::size_t n =
+          EscribirReferencia(CaracterWindows1252(static_cast<unsigned char>(c)), texto);
+      t.salida[Variante(false, true)][0][c] = {Bytes({texto, std::min(n, kPalabra)}),
+                                               static_cast<std::uint8_t>(n), false};
     }
     return t;
   }();
@@ -79,20 +117,40 @@ const Tablas& ObtenerTablas() {
 // Bytes converted one at a time in a step, where a window cannot be.
 constexpr std::size_t kPasoBytes = 64;
 
+enum class Secuencia { Valida, Invalida, Cortada };  // Cortada: the bytes end before it does
+
+// Reads the UTF-8 character that starts at p, with the bytes before `fin`.
+Secuencia LeerCaracter(const Tablas& t, const unsigned char* p, const unsigned char* fin,
+                       char32_t& codigo, std::size_t& largo) {
+  const Lider& l = t.lider[*p];
+  if (l.siguen == 0) return Secuencia::Invalida;
+  codigo = *p & (0x3F >> l.siguen);
+  for (std::size_t k = 1; k <= l.siguen; ++k) {
+    if (p + k == fin) return Secuencia::Cortada;
+    const unsigned char c = p[k];
+    if (c < (k == 1 ? l.minimo : 0x80) || c > (k == 1 ? l.maximo : 0xBF)) {
+      return Secuencia::Invalida;
+    }
+    codigo = codigo << 6 | (c & 0x3F);
+  }
+  largo = l.siguen + 1u;
+  return Secuencia::Valida;
+}
+
 // Where the converter is in its output and in the tags.
 struct Estado {
   char* o;    // next output byte
   int nivel;  // Nivel before the next input byte
 };
 
-// Converts up to `cuantos` bytes from p, one at a time; `fin` ends the block, so the byte after
+// Converts up to `cuantos` bytes from p, one at a time; `fin` ends the block, so the bytes after
 // a CR or a UTF-8 lead may be looked at up to there. Returns where it stopped: past those bytes
-// when the LF of a CR LF or a letter's second byte lay beyond them, before their end when Nivel
-// would leave the 16-bit range, and at `fin` leaving a UTF-8 lead that ends the block unwritten
-// (`pendienteC3`).
-template <bool kUtf8>
+// when the LF of a CR LF or the rest of a character lay beyond them, before their end when Nivel
+// would leave the 16-bit range, and at `fin` leaving the start of a UTF-8 character that ends
+// the block unwritten, in `pendiente`.
+template <bool kUtf8, bool kTodo, typename Pendiente>
 const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
-                                    const unsigned char* fin, Estado& e, bool& pendienteC3) {
+                                    const unsigned char* fin, Estado& e, Pendiente& pendiente) {
   const Tablas& t = ObtenerTablas();
   const unsigned char* const hasta = p + cuantos;
   while (p < hasta) {
@@ -100,11 +158,26 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
     const int nivel = e.nivel + (c == kAbre) - (c == kCierra);
     if (nivel < kNivelMinimo || nivel > kNivelMaximo) return p;
     e.nivel = nivel;
-    const Salida& s = t.salida[kUtf8][nivel > 0][c];
+    const Salida& s = t.salida[Variante(kUtf8, kTodo)][nivel > 0][c];
     ++p;
-    if (kUtf8 && s.lider) {
+    if (kUtf8 && kTodo && s.lider) {
+      char32_t codigo;
+      std::size_t largo;
+      const Secuencia leida = LeerCaracter(t, p - 1, fin, codigo, largo);
+      if (leida == Secuencia::Cortada) {
+        pendiente.n = static_cast<std::uint8_t>(fin - (p - 1));
+        std::memcpy(pendiente.bytes, p - 1, pendiente.n);
+        return fin;
+      }
+      if (leida == Secuencia::Valida) {
+        e.o += EscribirReferencia(codigo, e.o);
+        p += largo - 1;
+        continue;
+      }
+    } else if (kUtf8 && s.lider) {
       if (p == fin) {
-        pendienteC3 = true;
+        pendiente.bytes[0] = kLiderUtf8;
+        pendiente.n = 1;
         return p;
       }
       const Salida& letra = t.segundo[*p];
@@ -124,11 +197,17 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
 
 #if defined(__SSE2__)
 // The text is looked at 64 bytes at a time, four vectors of 16. A window whose bytes are all
-// plain (no lone CR, and nothing from 0x80 up in Windows-1252 or no UTF-8 lead 0xC3) is copied
-// whole and only counts its "<" and ">". Otherwise each such byte is converted through the
-// tables, knowing from a running count of the tags in the window whether it lies inside one.
+// plain (no lone CR, and nothing from 0x80 up in Windows-1252 or no UTF-8 lead: 0xC3 for the
+// letters, 0xC0 up for the whole page) is copied whole and only counts its "<" and ">".
+// Otherwise each such byte is converted through the tables, knowing from a running count of the
+// tags in the window whether it lies inside one.
 constexpr std::size_t kVentana = 64;
 using Marcas = std::uint64_t;  // one bit per byte of a window, the first byte's lowest
+
+// The sign bit set in the bytes from 0xC0 up, which may start a UTF-8 character.
+__m128i Lideres(__m128i x) {
+  return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(0xBF))), x);
+}
 
 // Sum of 16 signed bytes, each in -4..4.
 int Sumar(__m128i x) {
@@ -148,6 +227,17 @@ TILDORA_CON_AVX2 __m256i Igual(__m256i x, unsigned char c) {
   return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(c)));
 }
 
+TILDORA_CON_AVX2 __m256i Lideres(__m256i x) {
+  return _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(0xBF))), x);
+}
+
+// What a window holds that is not copied as it is: bytes from 0x80 up, or UTF-8 lead bytes.
+template <bool kUtf8, bool kTodo>
+TILDORA_CON_AVX2 __m256i Altos(__m256i x) {
+  if (!kUtf8) return x;
+  return kTodo ? Lideres(x) : Igual(x, kLiderUtf8);
+}
+
 // +1 at "<", -1 at ">".
 TILDORA_CON_AVX2 __m256i Cambio(__m256i x) {
   return _mm256_sub_epi8(Igual(x, kCierra), Igual(x, kAbre));
@@ -161,15 +251,14 @@ struct Copiadas {
 
 // Copies up to `cuantas` windows from v to o while they hold no CR at all and nothing to
 // convert. Returns by value, so that the caller's state stays in registers.
-template <bool kUtf8>
+template <bool kUtf8, bool kTodo>
 TILDORA_CON_AVX2 Copiadas CopiarLlanas(const unsigned char* v, std::size_t cuantas, char* o) {
   __m256i cuenta = _mm256_setzero_si256();
   std::size_t i = 0;
   for (; i < cuantas; ++i, v += kVentana, o += kVentana) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 32));
-    const __m256i altos =
-        kUtf8 ? _mm256_or_si256(Igual(a, kLiderUtf8), Igual(b, kLiderUtf8)) : _mm256_or_si256(a, b);
+    const __m256i altos = _mm256_or_si256(Altos<kUtf8, kTodo>(a), Altos<kUtf8, kTodo>(b));
     if (_mm256_movemask_epi8(
             _mm256_or_si256(altos, _mm256_or_si256(Igual(a, kCR), Igual(b, kCR)))) != 0) {
       break;
@@ -197,7 +286,7 @@ std::size_t Racha(const unsigned char* v, const unsigned char* fin, int nivel) {
 // Converts the window at v, which has a window more after it in the block (which ends at fin);
 // Nivel must be at least a window away from the ends of its range. Returns where the next
 // window starts.
-template <bool kUtf8, bool kAvx2>
+template <bool kUtf8, bool kTodo, bool kAvx2>
 const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned char* fin, Estado& e) {
   __m128i b[4], cambio[4], convertir[4];
   __m128i alguno = _mm_setzero_si128();
@@ -211,8 +300,10 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     const __m128i lfDespues = _mm_cmpeq_epi8(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 1)), _mm_set1_epi8(kLF));
     const __m128i crSolo = _mm_andnot_si128(lfDespues, _mm_cmpeq_epi8(b[k], _mm_set1_epi8(kCR)));
-    const __m128i alto =
-        kUtf8 ? _mm_cmpeq_epi8(b[k], _mm_set1_epi8(static_cast<char>(kLiderUtf8))) : b[k];
+    const __m128i alto = !kUtf8 ? b[k]
+                         : kTodo
+                             ? Lideres(b[k])
+                             : _mm_cmpeq_epi8(b[k], _mm_set1_epi8(static_cast<char>(kLiderUtf8)));
     convertir[k] = _mm_or_si128(crSolo, alto);
     alguno = _mm_or_si128(alguno, convertir[k]);
   }
@@ -225,7 +316,8 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     // The windows after a plain one are often plain too; a run writes at most kRacha windows,
     // which the room kept holds.
     if constexpr (kAvx2) {
-      const Copiadas c = CopiarLlanas<kUtf8>(v + kVentana, Racha(v + kVentana, fin, e.nivel), e.o);
+      const Copiadas c =
+          CopiarLlanas<kUtf8, kTodo>(v + kVentana, Racha(v + kVentana, fin, e.nivel), e.o);
       e.o += c.ventanas * kVentana;
       e.nivel += c.cambio;
       return v + (1 + c.ventanas) * kVentana;
@@ -266,8 +358,21 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     std::memcpy(e.o, q, kVentana);  // the plain bytes before r, and some after
     e.o += r - q;
     const unsigned char c = *r;
-    const Salida& s = t.salida[kUtf8][((fuera >> i) & 1) == 0][c];
-    if (kUtf8) {
+    const Salida& s = t.salida[Variante(kUtf8, kTodo)][((fuera >> i) & 1) == 0][c];
+    if (kUtf8 && kTodo) {
+      // A character ends at most three bytes on, within the window after this one; none of its
+      // bytes after the lead is marked.
+      char32_t codigo;
+      std::size_t largo;
+      if (s.lider && LeerCaracter(t, r, fin, codigo, largo) == Secuencia::Valida) {
+        e.o += EscribirReferencia(codigo, e.o);
+        q = r + largo;
+      } else {
+        std::memcpy(e.o, &s.bytes, kPalabra);
+        e.o += s.longitud;
+        q = r + 1;
+      }
+    } else if (kUtf8) {
       const Salida& letra = t.segundo[r[1]];
       const bool esLetra = s.lider && letra.longitud != 0;
       const Palabra bytes = esLetra ? letra.bytes : s.bytes;
@@ -293,19 +398,26 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
 
 }  // namespace
 
-Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida)
+Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida,
+                     Alcance alcance)
     : codificacion_(codificacion),
       simd_(NivelSimdActual()),
+      alcance_(alcance),
       salida_(salida),
       buffer_(std::max(bloqueSalida, 2 * kHolgura)),
       capacidad_(buffer_.Tamano()) {
   // A step of the loop starts with more than kHolgura bytes of room and stores whole words and
   // vectors, some bytes of which are left for the next store to overwrite. A byte becomes one
-  // word at most.
+  // word at most; for the whole page, a character of two bytes or more becomes a reference of
+  // a word each at most, stored in kHuecoReferencia, and it may end three bytes past the step.
   constexpr std::size_t kMaximoPorByte = kPalabra;
-  static_assert(kPasoBytes * kMaximoPorByte + kPalabra <= kHolgura, "a step byte by byte");
+  static_assert(kReferenciaMaxima <= 2 * kMaximoPorByte, "a reference of two bytes or more");
+  constexpr std::size_t kPasado = 3;
+  constexpr std::size_t kAlmacen = std::max(kPalabra, kHuecoReferencia);
+  static_assert((kPasoBytes + kPasado) * kMaximoPorByte + kAlmacen <= kHolgura,
+                "a step byte by byte");
 #if defined(__SSE2__)
-  static_assert(kVentana * kMaximoPorByte + kVentana + kPalabra <= kHolgura,
+  static_assert((kVentana + kPasado) * kMaximoPorByte + kVentana + kAlmacen <= kHolgura,
                 "a window of references, then a window copied whole past them");
 #endif
 #if defined(TILDORA_AVX2)
@@ -313,7 +425,8 @@ Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t blo
 #endif
   // Emptied, the buffer keeps less than a page, which leaves room for a step and for Emitir.
   static_assert(kPagina <= kHolgura, "a buffer of 2 * kHolgura has room once emptied");
-  static_assert(kLongitudReferencia <= kHolgura, "Emitir fits an emptied buffer");
+  static_assert(std::max(kLongitudReferencia, kReferenciaMaxima) <= kHolgura,
+                "Emitir fits an emptied buffer");
 }
 
 void Conversor::Reiniciar() {
@@ -321,7 +434,8 @@ void Conversor::Reiniciar() {
   correcto_ = true;
   trasCR_ = false;
   lineaAbierta_ = false;
-  pendienteC3_ = false;
+  principio_ = true;
+  pendiente_ = {};
   usado_ = 0;
 }
 
@@ -329,10 +443,8 @@ bool Conversor::ConvertirLinea(std::string_view linea) {
   trasCR_ = false;  // an LF inside a line is always an ordinary character
   const auto* p = reinterpret_cast<const unsigned char*>(linea.data());
   Procesar(p, p + linea.size());
-  if (pendienteC3_) {
-    pendienteC3_ = false;
-    Emitir(&kLiderUtf8, 1);
-  }
+  principio_ = false;
+  SoltarPendiente();
   Emitir("\r\n", 2);
   trasCR_ = false;
   lineaAbierta_ = false;
@@ -346,10 +458,7 @@ bool Conversor::ConvertirBloque(std::string_view bloque) {
 }
 
 bool Conversor::Terminar() {
-  if (pendienteC3_) {
-    pendienteC3_ = false;
-    Emitir(&kLiderUtf8, 1);
-  }
+  SoltarPendiente();
   if (lineaAbierta_) Emitir("\r\n", 2);
   lineaAbierta_ = false;
   trasCR_ = false;
@@ -357,23 +466,76 @@ bool Conversor::Terminar() {
   return correcto_;
 }
 
-// Inlined where it is called, so that the AVX2 build of the loop is made for AVX2 throughout.
-template <bool kUtf8, NivelSimd kSimd>
-__attribute__((always_inline)) inline void Conversor::Procesar(const unsigned char* p,
-                                                               const unsigned char* fin) {
-  if (p == fin || !correcto_) return;
-  const Tablas& t = ObtenerTablas();
+void Conversor::SoltarPendiente() {
+  Emitir(pendiente_.bytes, pendiente_.n);
+  pendiente_ = {};
+}
 
-  if (pendienteC3_) {
-    pendienteC3_ = false;
+template <bool kTodo>
+const unsigned char* Conversor::Completar(const unsigned char* p, const unsigned char* fin) {
+  const Tablas& t = ObtenerTablas();
+  if (!kTodo) {
+    pendiente_ = {};
     const Salida& letra = t.segundo[*p];
     if (nivel_ <= 0 && letra.longitud != 0) {
       Emitir(&letra.bytes, kLongitudReferencia);
-      ++p;
-    } else {
-      Emitir(&kLiderUtf8, 1);
+      return p + 1;
     }
+    Emitir(&kLiderUtf8, 1);
+    return p;
   }
+  // The bytes kept and as many of the block's as a character may still need.
+  unsigned char bytes[sizeof pendiente_.bytes];
+  const std::size_t antes = pendiente_.n;
+  const std::size_t nuevos = std::min<std::size_t>(sizeof bytes - antes, fin - p);
+  std::memcpy(bytes, pendiente_.bytes, antes);
+  std::memcpy(bytes + antes, p, nuevos);
+  char32_t codigo;
+  std::size_t largo;
+  switch (LeerCaracter(t, bytes, bytes + antes + nuevos, codigo, largo)) {
+    case Secuencia::Cortada:
+      std::memcpy(pendiente_.bytes, bytes, antes + nuevos);
+      pendiente_.n = static_cast<std::uint8_t>(antes + nuevos);
+      return fin;
+    case Secuencia::Valida: {
+      char referencia[kHuecoReferencia];
+      if (pendiente_.bom && codigo == kCodigoBom) {
+        Emitir(kBom, sizeof kBom);
+      } else {
+        Emitir(referencia, EscribirReferencia(codigo, referencia));
+      }
+      pendiente_ = {};
+      return p + (largo - antes);
+    }
+    case Secuencia::Invalida:
+      break;
+  }
+  SoltarPendiente();  // the block's bytes are converted as they are
+  return p;
+}
+
+template <bool kUtf8, NivelSimd kSimd>
+__attribute__((always_inline)) inline void Conversor::Procesar(const unsigned char* p,
+                                                               const unsigned char* fin) {
+  if (alcance_ == Alcance::Todo) {
+    Recorrer<kUtf8, true, kSimd>(p, fin);
+  } else {
+    Recorrer<kUtf8, false, kSimd>(p, fin);
+  }
+}
+
+// Inlined where it is called, so that the AVX2 build of the loop is made for AVX2 throughout.
+template <bool kUtf8, bool kTodo, NivelSimd kSimd>
+__attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned char* p,
+                                                               const unsigned char* fin) {
+  if (p == fin || !correcto_) return;
+  // The file's first character goes through Completar, which knows the byte order mark.
+  if (kUtf8 && kTodo && principio_ && *p == kBom[0]) {
+    pendiente_ = {{kBom[0]}, 1, true};
+    ++p;
+  }
+  principio_ = false;
+  if (pendiente_.n > 0 && p < fin) p = Completar<kTodo>(p, fin);
   const unsigned char* const inicio = p;
   const bool lfCortado = trasCR_ && *p == kLF;  // the rest of a CR LF that the last block cut
   if (lfCortado) ++p;                           // already written with the CR
@@ -393,14 +555,14 @@ __attribute__((always_inline)) inline void Conversor::Procesar(const unsigned ch
       if (kSimd != NivelSimd::Escalar && fin - p >= static_cast<std::ptrdiff_t>(2 * kVentana) &&
           e.nivel >= kNivelMinimo + static_cast<int>(kVentana) &&
           e.nivel <= kNivelMaximo - static_cast<int>(kVentana)) {
-        p = ConvertirVentana<kUtf8, kSimd == NivelSimd::Avx2>(p, fin, e);
+        p = ConvertirVentana<kUtf8, kTodo, kSimd == NivelSimd::Avx2>(p, fin, e);
         continue;
       }
 #endif
       const auto cuantos = std::min(static_cast<std::size_t>(fin - p), kPasoBytes);
       const unsigned char* const hasta = p + cuantos;
       const unsigned char* const siguiente =
-          ConvertirBytes<kUtf8>(p, cuantos, fin, e, pendienteC3_);
+          ConvertirBytes<kUtf8, kTodo>(p, cuantos, fin, e, pendiente_);
       if (siguiente < hasta) {
         correcto_ = false;  // Nivel out of range
         nivel_ = static_cast<std::int16_t>(e.nivel);

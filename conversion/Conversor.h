@@ -1,4 +1,5 @@
-// Tag-aware conversion: table characters outside mark-up become named references.
+// Tag-aware conversion: table characters (or, for the whole page, every character beyond
+// ASCII) outside mark-up become character references.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "Alcance.h"
 #include "Codificacion.h"
 #include "Destino.h"
 #include "NivelSimd.h"
@@ -20,7 +22,8 @@ class Conversor {
  public:
   // Output is written in blocks of about `bloqueSalida` bytes.
   static constexpr std::size_t kBloqueSalida = 64 * 1024;
-  Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida = kBloqueSalida);
+  Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida = kBloqueSalida,
+            Alcance alcance = Alcance::Letras);
   Conversor(const Conversor&) = delete;
   Conversor& operator=(const Conversor&) = delete;
 
@@ -49,6 +52,15 @@ class Conversor {
   // also copies runs of plain windows and is built for AVX2.
   template <bool kUtf8, NivelSimd kSimd>
   void Procesar(const unsigned char* p, const unsigned char* fin);
+  // The same loop for one reach too: the letters, or the whole page.
+  template <bool kUtf8, bool kTodo, NivelSimd kSimd>
+  void Recorrer(const unsigned char* p, const unsigned char* fin);
+  // Ends the UTF-8 character that the last block cut with the bytes from p, as far as they go.
+  // Returns where the block's own characters start.
+  template <bool kTodo>
+  const unsigned char* Completar(const unsigned char* p, const unsigned char* fin);
+  // The bytes of a cut character, unchanged: a line or the file ended inside it.
+  void SoltarPendiente();
   // A few bytes at most (a reference, a line end, a lead byte): they always fit an emptied buffer.
   void Emitir(const void* datos, std::size_t n);
   // Writes the buffer out; unless `todo`, only its whole pages, the rest moving to its start, so
@@ -61,12 +73,20 @@ class Conversor {
 
   const Codificacion codificacion_;
   const NivelSimd simd_;
+  const Alcance alcance_;
   Destino& salida_;
   std::int16_t nivel_ = 0;
   bool correcto_ = true;
   bool trasCR_ = false;        // a CR, written as CR LF, ended the last block
   bool lineaAbierta_ = false;  // the current line has characters but no terminator yet
-  bool pendienteC3_ = false;   // UTF-8: a 0xC3 lead byte ended the last block
+  bool principio_ = true;      // no byte of the file yet
+  // UTF-8: the start of a character outside a tag that the last block cut: for the letters
+  // a 0xC3 lead byte, for the whole page up to three bytes.
+  struct Pendiente {
+    unsigned char bytes[4];
+    std::uint8_t n = 0;
+    bool bom = false;  // it started the file: the byte order mark stays as it is
+  } pendiente_;
   const Paginas buffer_;
   const std::size_t capacidad_;
   std::size_t usado_ = 0;
