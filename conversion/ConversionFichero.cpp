@@ -29,18 +29,20 @@ bool Convertir(FicheroLectura& origen, const Paginas& bloque, Conversor& convers
   return n == 0 && conversor.Terminar();
 }
 
-bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino& salida) {
+bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino& salida,
+                      Alcance alcance) {
   const Paginas bloque(kBloque);
   // A file of one block is not worth a second thread.
   if (origen.Tamano() <= static_cast<std::int64_t>(kBloque)) {
-    const auto conversor = std::make_unique<Conversor>(codificacion, salida, kBloqueSalida);
+    const auto conversor =
+        std::make_unique<Conversor>(codificacion, salida, kBloqueSalida, alcance);
     return Convertir(origen, bloque, *conversor);
   }
 
   // This thread writes, so that every call that changes a file stays on the caller's thread;
   // the other one reads and converts.
   Relevo relevo(salida);
-  const auto conversor = std::make_unique<Conversor>(codificacion, relevo, kBloqueSalida);
+  const auto conversor = std::make_unique<Conversor>(codificacion, relevo, kBloqueSalida, alcance);
   bool convertido = false;
   std::thread conversion;
   try {
@@ -50,7 +52,7 @@ bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino
     });
   } catch (const std::exception&) {
     // No thread to spare: all on this one, straight to the destination.
-    const auto solo = std::make_unique<Conversor>(codificacion, salida, kBloqueSalida);
+    const auto solo = std::make_unique<Conversor>(codificacion, salida, kBloqueSalida, alcance);
     return Convertir(origen, bloque, *solo);
   }
   const Separacion separacion(conversion);
@@ -62,14 +64,14 @@ bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino
 }  // namespace
 
 bool ConvertirFichero(FicheroLectura& origen, std::optional<Codificacion> codificacion,
-                      Destino& salida) {
+                      Destino& salida, Alcance alcance) {
   // No memory for the buffers is a failed conversion like any other: nothing has been replaced.
   try {
     if (!codificacion) {
       codificacion = DetectarCodificacion(origen);
       if (!codificacion || !origen.Rebobinar()) return false;
     }
-    return ConvertirEnHilos(origen, *codificacion, salida);
+    return ConvertirEnHilos(origen, *codificacion, salida, alcance);
   } catch (const std::bad_alloc&) {
     return false;
   }

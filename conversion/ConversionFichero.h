@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "Alcance.h"
 #include "Codificacion.h"
 #include "Destino.h"
 #include "Ficheros.h"
@@ -11,6 +12,6 @@ namespace tildora {
 
 // False on a read or write error, or when the tag depth leaves its range.
 bool ConvertirFichero(FicheroLectura& origen, std::optional<Codificacion> codificacion,
-                      Destino& salida);
+                      Destino& salida, Alcance alcance = Alcance::Letras);
 
 }  // namespace tildora

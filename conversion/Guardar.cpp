@@ -13,7 +13,8 @@ constexpr int kEsperaBreve = 5;
 // Converts through the scratch file and replaces the source. Returns the message of a failure;
 // every file and the turn are released by then, so no box is shown while holding them.
 std::optional<std::string> ConvertirEnSitio(const std::string& ruta,
-                                            std::optional<Codificacion> codificacion, Turno turno) {
+                                            std::optional<Codificacion> codificacion, Turno turno,
+                                            Alcance alcance) {
   // A path that leads nowhere touches nothing, the scratch folders included.
   if (FicheroLectura prueba; !prueba.Abrir(ruta)) return std::string(kMensajeOrigen);
 
@@ -30,7 +31,8 @@ std::optional<std::string> ConvertirEnSitio(const std::string& ruta,
   FicheroEscritura temporal;
   if (auto mensaje = trabajo.CrearTemporal(temporal)) return mensaje;
 
-  if (!ConvertirFichero(origen.Fichero(), codificacion, temporal) || !temporal.Sincronizar()) {
+  if (!ConvertirFichero(origen.Fichero(), codificacion, temporal, alcance) ||
+      !temporal.Sincronizar()) {
     trabajo.BorrarTemporal(temporal);
     return std::string(kMensajeConversion);
   }
@@ -56,12 +58,12 @@ std::optional<std::string> ConvertirEnSitio(const std::string& ruta,
 }  // namespace
 
 ResultadoGuardar Guardar(const std::string& ruta, CuadroMensaje& cuadro,
-                         std::optional<Codificacion> codificacion, Turno turno) {
+                         std::optional<Codificacion> codificacion, Turno turno, Alcance alcance) {
   if (ruta.empty()) {
     cuadro.Mostrar(kMensajeRutaVacia, Estilo::Error, kTituloError);
     return ResultadoGuardar::Fallido;
   }
-  if (const auto mensaje = ConvertirEnSitio(ruta, codificacion, turno)) {
+  if (const auto mensaje = ConvertirEnSitio(ruta, codificacion, turno, alcance)) {
     cuadro.Mostrar(*mensaje, Estilo::Error, {});
     return ResultadoGuardar::Fallido;
   }

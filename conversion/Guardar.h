@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Alcance.h"
 #include "Codificacion.h"
 #include "CuadroMensaje.h"
 
@@ -23,6 +24,6 @@ enum class Turno {
 // A file that the conversion leaves as it is stays untouched.
 ResultadoGuardar Guardar(const std::string& ruta, CuadroMensaje& cuadro,
                          std::optional<Codificacion> codificacion = std::nullopt,
-                         Turno turno = Turno::Breve);
+                         Turno turno = Turno::Breve, Alcance alcance = Alcance::Letras);
 
 }  // namespace tildora

@@ -12,6 +12,27 @@ std::string TodaLaTabla() {
   return texto;
 }
 
+// Every byte from 0x80 up, in order.
+std::string Altos() {
+  std::string texto;
+  for (int c = 0x80; c < 0x100; ++c) texto += static_cast<char>(c);
+  return texto;
+}
+
+// What a browser reads in each of those bytes, as named or numbered for the whole page.
+const std::string kAltosComoReferencias =
+    "&euro;&#129;&sbquo;&fnof;&bdquo;&hellip;&dagger;&Dagger;&circ;&permil;&Scaron;&lsaquo;"
+    "&OElig;&#141;&#381;&#143;&#144;&lsquo;&rsquo;&ldquo;&rdquo;&bull;&ndash;&mdash;&tilde;"
+    "&trade;&scaron;&rsaquo;&oelig;&#157;&#382;&Yuml;&nbsp;&iexcl;&cent;&pound;&curren;&yen;"
+    "&brvbar;&sect;&uml;&copy;&ordf;&laquo;&not;&shy;&reg;&macr;&deg;&plusmn;&sup2;&sup3;"
+    "&acute;&micro;&para;&middot;&cedil;&sup1;&ordm;&raquo;&frac14;&frac12;&frac34;&iquest;"
+    "&Agrave;&Aacute;&Acirc;&Atilde;&Auml;&Aring;&AElig;&Ccedil;&Egrave;&Eacute;&Ecirc;&Euml;"
+    "&Igrave;&Iacute;&Icirc;&Iuml;&ETH;&Ntilde;&Ograve;&Oacute;&Ocirc;&Otilde;&Ouml;&times;"
+    "&Oslash;&Ugrave;&Uacute;&Ucirc;&Uuml;&Yacute;&THORN;&szlig;&agrave;&aacute;&acirc;"
+    "&atilde;&auml;&aring;&aelig;&ccedil;&egrave;&eacute;&ecirc;&euml;&igrave;&iacute;&icirc;"
+    "&iuml;&eth;&ntilde;&ograve;&oacute;&ocirc;&otilde;&ouml;&divide;&oslash;&ugrave;&uacute;"
+    "&ucirc;&uuml;&yacute;&thorn;&yuml;";
+
 std::string TodasLasReferencias() {
   std::string texto;
   for (const Entidad& e : TablaEntidades) texto += e.referencia;
@@ -78,6 +99,42 @@ const std::vector<CasoConversion>& CasosConversion() {
        "a\r\nb\r\n\r\nc\nd\n\r\n", 0},
       {"utf8_lider_antes_de_cr_y_continuacion", Codificacion::Utf8,
        Latin1("é") + "\xC3\r\xA9\xC3\xC3\xA9", Latin1("é") + "\xC3\r\n\xA9\xC3&eacute;\r\n", 0},
+      // The whole page
+      {"todo_1252_cada_byte_alto", Codificacion::Windows1252, Altos(),
+       kAltosComoReferencias + "\r\n", 0, Alcance::Todo},
+      {"todo_1252_en_etiqueta", Codificacion::Windows1252, "<p title=\"" + Altos() + "\">",
+       "<p title=\"" + Altos() + "\">\r\n", 0, Alcance::Todo},
+      {"todo_1252_las_letras_con_su_nombre", Codificacion::Windows1252, TodaLaTabla(),
+       TodasLasReferencias() + "\r\n", 0, Alcance::Todo},
+      {"todo_1252_etiquetas_y_lineas", Codificacion::Windows1252, Latin1(">«\r<a »>»\n<b\r\n«>¡"),
+       ">&laquo;\r\n<a &raquo;>&raquo;\n<b\r\n&laquo;>&iexcl;\r\n", -1, Alcance::Todo},
+      {"todo_ascii_y_referencias_sin_cambiar", Codificacion::Windows1252,
+       std::string("&amp; & &eacute; &#233; &#x20AC; <b>x</b>\x7F") + '\0',
+       std::string("&amp; & &eacute; &#233; &#x20AC; <b>x</b>\x7F") + '\0' + "\r\n", 0,
+       Alcance::Todo},
+      {"todo_utf8_dos_bytes", Codificacion::Utf8, "¿Qué? « » ü Č ϑ \xC2\x80 \xDF\xBF",
+       "&iquest;Qu&eacute;? &laquo; &raquo; &uuml; &#268; &thetasym; &#128; &#2047;\r\n", 0,
+       Alcance::Todo},
+      {"todo_utf8_tres_bytes", Codificacion::Utf8, "€ — … 中 \xE0\xA0\x80 \xEF\xBF\xBF ♦",
+       "&euro; &mdash; &hellip; &#20013; &#2048; &#65535; &diams;\r\n", 0, Alcance::Todo},
+      {"todo_utf8_cuatro_bytes", Codificacion::Utf8, "😀\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+       "&#128512;&#65536;&#1114111;\r\n", 0, Alcance::Todo},
+      {"todo_utf8_las_letras_con_su_nombre", Codificacion::Utf8, "áéíóúÁÉÍÓÚàèìòùÀÈÌÒÙçÇñÑ",
+       TodasLasReferencias() + "\r\n", 0, Alcance::Todo},
+      {"todo_utf8_en_etiqueta", Codificacion::Utf8, "<img alt=\"«ñ» 😀\">«ñ»<a\r\n€>€",
+       "<img alt=\"«ñ» 😀\">&laquo;&ntilde;&raquo;<a\r\n€>&euro;\r\n", 0, Alcance::Todo},
+      {"todo_utf8_bom_se_queda", Codificacion::Utf8, "\xEF\xBB\xBF«é»",
+       "\xEF\xBB\xBF&laquo;&eacute;&raquo;\r\n", 0, Alcance::Todo},
+      {"todo_utf8_bom_en_medio", Codificacion::Utf8, "a\xEF\xBB\xBF\r\n\xEF\xBB\xBF",
+       "a&#65279;\r\n&#65279;\r\n", 0, Alcance::Todo},
+      {"todo_utf8_invalidos_pasan", Codificacion::Utf8,
+       "\xC3( \xE2\x82 \xFF \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xBF \xE1\x80\xC3\xA9",
+       "\xC3( \xE2\x82 \xFF \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xBF \xE1\x80&eacute;\r\n", 0,
+       Alcance::Todo},
+      {"todo_utf8_cortado_por_fin_de_linea", Codificacion::Utf8, "\xE2\x82\r\n\xAC\xF0\x9F\x98",
+       "\xE2\x82\r\n\xAC\xF0\x9F\x98\r\n", 0, Alcance::Todo},
+      {"todo_utf8_cierre_suelto", Codificacion::Utf8, ">«\r<i «>»",
+       ">&laquo;\r\n<i &laquo;>&raquo;\r\n", -1, Alcance::Todo},
   };
   return casos;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Alcance.h"
 #include "Codificacion.h"
 
 namespace tildora::prueba {
@@ -15,6 +16,7 @@ struct CasoConversion {
   std::string entrada;
   std::string salida;
   int nivel;  // Nivel after the whole input
+  Alcance alcance = Alcance::Letras;
 };
 
 inline void PrintTo(const CasoConversion& caso, std::ostream* os) {

@@ -75,9 +75,9 @@ class Texto final : public Destino {
   std::string texto;
 };
 
-std::string ConvertidoDeUnaVez(Codificacion codificacion, std::string_view bytes) {
+std::string ConvertidoDeUnaVez(Codificacion codificacion, std::string_view bytes, Alcance alcance) {
   Texto salida;
-  Conversor conversor(codificacion, salida);
+  Conversor conversor(codificacion, salida, Conversor::kBloqueSalida, alcance);
   conversor.ConvertirBloque(bytes);
   conversor.Terminar();
   return salida.texto;
@@ -86,8 +86,8 @@ std::string ConvertidoDeUnaVez(Codificacion codificacion, std::string_view bytes
 // Several output blocks' worth, so that converting and writing run on two threads.
 std::string PaginaGrande(bool utf8) {
   const std::string parrafo =
-      utf8 ? "<p title=\"acción\">El niño comió ñoquis en Cádiz, 中文.</p>\n"
-           : prueba::Latin1("<p title=\"acción\">El niño comió ñoquis en Cádiz.</p>\r\n");
+      utf8 ? "<p title=\"acción\">El niño comió «ñoquis» en Cádiz, 中文 😀.</p>\n"
+           : prueba::Latin1("<p title=\"acción\">El niño comió «ñoquis» en Cádiz.</p>\r\n");
   std::string pagina;
   while (pagina.size() < 3 * 1024 * 1024) pagina += parrafo;
   return pagina;
@@ -114,15 +114,17 @@ TEST(ConvertirFichero, EnDosHilosComoDeUnaVez) {
   const cpu_set_t antes = prueba::Procesadores();
 #endif
   for (const bool utf8 : {false, true}) {
-    const std::string pagina = PaginaGrande(utf8);
-    prueba::Escribir(dir / "p.html", pagina);
-    FicheroLectura origen;
-    ASSERT_TRUE(origen.Abrir(dir / "p.html"));
-    Lenta salida;
-    ASSERT_TRUE(ConvertirFichero(origen, std::nullopt, salida));
-    const auto codificacion = utf8 ? Codificacion::Utf8 : Codificacion::Windows1252;
-    EXPECT_EQ(salida.texto, ConvertidoDeUnaVez(codificacion, pagina));
-    EXPECT_GT(salida.bloques, 3);
+    for (const Alcance alcance : {Alcance::Letras, Alcance::Todo}) {
+      const std::string pagina = PaginaGrande(utf8);
+      prueba::Escribir(dir / "p.html", pagina);
+      FicheroLectura origen;
+      ASSERT_TRUE(origen.Abrir(dir / "p.html"));
+      Lenta salida;
+      ASSERT_TRUE(ConvertirFichero(origen, std::nullopt, salida, alcance));
+      const auto codificacion = utf8 ? Codificacion::Utf8 : Codificacion::Windows1252;
+      EXPECT_EQ(salida.texto, ConvertidoDeUnaVez(codificacion, pagina, alcance));
+      EXPECT_GT(salida.bloques, 3);
+    }
   }
 #if defined(__linux__)
   const cpu_set_t despues = prueba::Procesadores();

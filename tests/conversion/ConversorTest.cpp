@@ -25,7 +25,7 @@ class Memoria final : public Destino {
 std::string ConvertirEnBloques(const prueba::CasoConversion& caso, std::size_t corte1,
                                std::size_t corte2, int& nivel) {
   Memoria salida;
-  Conversor conversor(caso.codificacion, salida);
+  Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance);
   const std::string_view entrada = caso.entrada;
   EXPECT_TRUE(conversor.ConvertirBloque(entrada.substr(0, corte1)));
   EXPECT_TRUE(conversor.ConvertirBloque(entrada.substr(corte1, corte2 - corte1)));
@@ -59,7 +59,7 @@ TEST_P(ConversorCasos, CortadoEnCualquierPunto) {
 TEST_P(ConversorCasos, ByteAByte) {
   const prueba::CasoConversion& caso = GetParam();
   Memoria salida;
-  Conversor conversor(caso.codificacion, salida);
+  Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance);
   for (char c : caso.entrada) ASSERT_TRUE(conversor.ConvertirBloque({&c, 1}));
   ASSERT_TRUE(conversor.Terminar());
   EXPECT_EQ(salida.texto, caso.salida);
@@ -71,7 +71,7 @@ TEST_P(ConversorCasos, SegundaPasadaIgual) {
   const prueba::CasoConversion& caso = GetParam();
   if (caso.nivel != 0) GTEST_SKIP() << "unbalanced tags shift on a second pass";
   Memoria salida;
-  Conversor conversor(caso.codificacion, salida);
+  Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance);
   ASSERT_TRUE(conversor.ConvertirBloque(caso.salida));
   ASSERT_TRUE(conversor.Terminar());
   EXPECT_EQ(salida.texto, caso.salida);
@@ -80,9 +80,10 @@ TEST_P(ConversorCasos, SegundaPasadaIgual) {
 INSTANTIATE_TEST_SUITE_P(Tabla, ConversorCasos, testing::ValuesIn(prueba::CasosConversion()),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-std::string Convertir(Codificacion codificacion, std::string_view entrada, bool byteAByte) {
+std::string Convertir(Codificacion codificacion, Alcance alcance, std::string_view entrada,
+                      bool byteAByte) {
   Memoria salida;
-  Conversor conversor(codificacion, salida);
+  Conversor conversor(codificacion, salida, Conversor::kBloqueSalida, alcance);
   if (byteAByte) {
     for (char c : entrada) conversor.ConvertirBloque({&c, 1});
   } else {
@@ -95,11 +96,13 @@ std::string Convertir(Codificacion codificacion, std::string_view entrada, bool 
 // Long blocks take the converter's wide path; the same text byte by byte never does. A letter,
 // a line end or a tag at every offset, across the edges of the wide windows and the block, and
 // at many offsets of a block long enough for runs of plain windows (a tag left open by a run
-// keeps the letters after it unconverted).
+// keeps the letters after it unconverted). For the whole page, characters of every length, cut
+// ones and the longest references, which may reach past a window's end.
 TEST(Conversor, BloquesLargosComoByteAByte) {
   struct Pieza {
     Codificacion codificacion;
     std::string texto;
+    Alcance alcance = Alcance::Letras;
   };
   const Pieza piezas[] = {
       {Codificacion::Utf8, "á"},
@@ -112,6 +115,12 @@ TEST(Conversor, BloquesLargosComoByteAByte) {
       {Codificacion::Utf8, "<i>é</i>"},
       {Codificacion::Utf8, "<a title=\"" + std::string(150, 'x') + "ó\">ú"},
       {Codificacion::Windows1252, Latin1("<p " + std::string(300, 'x') + "ó>ú")},
+      {Codificacion::Utf8, "😀ϑ", Alcance::Todo},
+      {Codificacion::Utf8, "€\xF4\x8F\xBF\xBF", Alcance::Todo},
+      {Codificacion::Utf8, "\xF0\x9F\x98\r\xE2\x82", Alcance::Todo},
+      {Codificacion::Utf8, "\xEF\xBB\xBF«", Alcance::Todo},
+      {Codificacion::Utf8, "<a title=\"" + std::string(150, 'x') + "«\">»", Alcance::Todo},
+      {Codificacion::Windows1252, "\x80\xAB\x81\r", Alcance::Todo},
   };
   for (const Pieza& pieza : piezas) {
     for (std::size_t longitud : {127u, 128u, 129u, 200u, 2500u}) {
@@ -119,8 +128,8 @@ TEST(Conversor, BloquesLargosComoByteAByte) {
       for (std::size_t en = 0; en + pieza.texto.size() <= longitud; en += paso) {
         std::string entrada(longitud, 'x');
         entrada.replace(en, pieza.texto.size(), pieza.texto);
-        ASSERT_EQ(Convertir(pieza.codificacion, entrada, false),
-                  Convertir(pieza.codificacion, entrada, true))
+        ASSERT_EQ(Convertir(pieza.codificacion, pieza.alcance, entrada, false),
+                  Convertir(pieza.codificacion, pieza.alcance, entrada, true))
             << "piece at " << en << " of " << longitud;
       }
     }

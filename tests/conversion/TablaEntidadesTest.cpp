@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+
+#include "Referencias.h"
+#include "TablaHtml4.h"
 
 namespace tildora {
 namespace {
@@ -48,6 +52,38 @@ TEST(TablaEntidades, SinReemplazo) {
 TEST(TablaEntidades, ReferenciasSinCaracteresDeLaTabla) {
   for (const Entidad& e : TablaEntidades) {
     for (char c : e.referencia) EXPECT_FALSE(BuscarEntidad(static_cast<unsigned char>(c)));
+  }
+}
+
+// The HTML 4 names: each code point once, in order, and the letters named as the window names
+// them.
+TEST(TablaHtml4, OrdenadaYConLasLetras) {
+  for (std::size_t i = 1; i < TablaHtml4.size(); ++i) {
+    EXPECT_LT(TablaHtml4[i - 1].codigo, TablaHtml4[i].codigo) << TablaHtml4[i].referencia;
+  }
+  for (const Entidad& e : TablaEntidades) {
+    const auto fila = std::find_if(TablaHtml4.begin(), TablaHtml4.end(),
+                                   [&](const EntidadHtml4& h) { return h.codigo == e.caracter; });
+    ASSERT_NE(fila, TablaHtml4.end());
+    EXPECT_EQ(fila->referencia, e.referencia);
+  }
+}
+
+TEST(Referencias, NombreONumero) {
+  struct Caso {
+    char32_t codigo;
+    std::string_view referencia;
+  };
+  const Caso casos[] = {
+      {0xA0, "&nbsp;"},       {0xE9, "&eacute;"},       {0x3D1, "&thetasym;"}, {0x20AC, "&euro;"},
+      {0x2666, "&diams;"},    {0x80, "&#128;"},         {0x10C, "&#268;"},     {0x2667, "&#9831;"},
+      {0x1F600, "&#128512;"}, {0x10FFFF, "&#1114111;"}, {0xFEFF, "&#65279;"},
+  };
+  for (const Caso& caso : casos) {
+    char texto[kHuecoReferencia];
+    const std::size_t n = EscribirReferencia(caso.codigo, texto);
+    EXPECT_LE(n, kReferenciaMaxima);
+    EXPECT_EQ(std::string_view(texto, n), caso.referencia) << std::hex << caso.codigo;
   }
 }
 

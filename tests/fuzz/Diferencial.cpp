@@ -27,6 +27,7 @@ struct Caso {
   Modo modo = Modo::DetectarEnBloques;
   bool porLineas = false;
   bool reiniciar = false;
+  Alcance alcance = Alcance::Letras;
   std::optional<std::size_t> limite;
   std::vector<std::size_t> tamanos;
   std::string texto;
@@ -42,6 +43,7 @@ Caso Leer(std::string_view entrada) {
   caso.modo = static_cast<Modo>(control & 3);
   caso.porLineas = control & 4;
   caso.reiniciar = control & 32;
+  if (control & 64) caso.alcance = Alcance::Todo;
   if (control & 16) caso.limite = std::size_t{Byte(entrada, 3)} * 256;
   const std::size_t k = Byte(entrada, 2) % 16;
   std::size_t i = kCabecera;
@@ -189,7 +191,7 @@ Salida ConvertirFicheroReal(const Caso& caso) {
   FicheroLectura origen;
   if (!origen.Abrir("/proc/self/fd/" + std::to_string(fd))) std::abort();
   Memoria memoria(caso.limite);
-  salida.correcto = ConvertirFichero(origen, std::nullopt, memoria);
+  salida.correcto = ConvertirFichero(origen, std::nullopt, memoria, caso.alcance);
   salida.texto = memoria.texto;
   salida.escritoTrasFallo = memoria.escritoTrasFallo;
   ::close(fd);
@@ -202,8 +204,8 @@ std::string Comparar(std::string_view entrada) {
   const Caso caso = Leer(entrada);
   const Codificacion detectada = modelo::Detectar(caso.texto);
   if (caso.modo == Modo::Fichero) {
-    return Verificar(ConvertirFicheroReal(caso), modelo::Convertir(caso.texto, detectada),
-                     caso.limite);
+    return Verificar(ConvertirFicheroReal(caso),
+                     modelo::Convertir(caso.texto, detectada, caso.alcance), caso.limite);
   }
 
   std::string diferencia;
@@ -217,12 +219,13 @@ std::string Comparar(std::string_view entrada) {
 
   if (!caso.reiniciar) {
     Memoria memoria(caso.limite);
-    Conversor conversor(codificacion, memoria);
+    Conversor conversor(codificacion, memoria, Conversor::kBloqueSalida, caso.alcance);
     Salida salida;
     Alimentar(conversor, caso, caso.texto, salida);
     salida.texto = memoria.texto;
     salida.escritoTrasFallo = salida.escritoTrasFallo || memoria.escritoTrasFallo;
-    return Verificar(salida, modelo::Convertir(caso.texto, codificacion), caso.limite);
+    return Verificar(salida, modelo::Convertir(caso.texto, codificacion, caso.alcance),
+                     caso.limite);
   }
 
   // One engine for two files in turn: nothing of the first may reach the second.
@@ -230,14 +233,15 @@ std::string Comparar(std::string_view entrada) {
   const std::string_view partes[] = {texto.substr(0, texto.size() / 2),
                                      texto.substr(texto.size() / 2)};
   Memoria memoria(std::nullopt);
-  Conversor conversor(codificacion, memoria);
+  Conversor conversor(codificacion, memoria, Conversor::kBloqueSalida, caso.alcance);
   for (int i = 0; i < 2; ++i) {
     const std::string_view parte = partes[i];
     memoria.texto.clear();
     Salida salida;
     Alimentar(conversor, caso, parte, salida);
     salida.texto = memoria.texto;
-    diferencia = Verificar(salida, modelo::Convertir(parte, codificacion), std::nullopt);
+    diferencia =
+        Verificar(salida, modelo::Convertir(parte, codificacion, caso.alcance), std::nullopt);
     if (!diferencia.empty()) return (i == 0 ? "first file: " : "second file: ") + diferencia;
     conversor.Reiniciar();
   }

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "Referencias.h"
+#include "TablaHtml4.h"
+
 namespace tildora::modelo {
 namespace {
 
@@ -42,8 +45,16 @@ const std::string& Referencia(unsigned char c) {
   return referencias[c];
 }
 
+// The whole page's reference of a character, by a plain search of the HTML 4 names.
+std::string ReferenciaHtml4(char32_t punto) {
+  for (const EntidadHtml4& e : TablaHtml4) {
+    if (e.codigo == punto) return std::string(e.referencia);
+  }
+  return "&#" + std::to_string(punto) + ";";
+}
+
 // Decodes one UTF-8 character at i; returns its length, or 0 when the bytes are not one.
-std::size_t CaracterUtf8(std::string_view t, std::size_t i) {
+std::size_t CaracterUtf8(std::string_view t, std::size_t i, std::uint32_t* codigo = nullptr) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(t[k]); };
   const unsigned char c = byte(i);
   std::size_t largo;
@@ -65,6 +76,7 @@ std::size_t CaracterUtf8(std::string_view t, std::size_t i) {
   }
   const bool sustituto = punto >= 0xD800 && punto <= 0xDFFF;
   if (punto < menor || punto > 0x10FFFF || sustituto) return 0;
+  if (codigo) *codigo = punto;
   return largo;
 }
 
@@ -102,18 +114,28 @@ std::vector<std::string_view> Lineas(std::string_view texto) {
   return lineas;
 }
 
-Resultado Convertir(std::string_view texto, Codificacion codificacion) {
+Resultado Convertir(std::string_view texto, Codificacion codificacion, Alcance alcance) {
   Resultado r;
   const auto fallo = [&r] {
     r.correcto = false;
     return r;
   };
+  const bool conBom = codificacion == Codificacion::Utf8 && texto.substr(0, 3) == "\xEF\xBB\xBF";
   for (std::string_view linea : Lineas(texto)) {
     for (std::size_t i = 0; i < linea.size(); ++i) {
       const auto c = static_cast<unsigned char>(linea[i]);
       if (c == '<' && ++r.nivel > kNivelMaximo) return fallo();
-      std::string_view referencia;
-      if (r.nivel <= 0) {
+      std::string referencia;
+      const bool bom = conBom && linea.data() == texto.data() && i == 0;
+      if (r.nivel <= 0 && alcance == Alcance::Todo && c >= 0x80 && !bom) {
+        std::uint32_t punto = 0;
+        if (codificacion == Codificacion::Windows1252) {
+          referencia = ReferenciaHtml4(CaracterWindows1252(c));
+        } else if (const std::size_t largo = CaracterUtf8(linea, i, &punto)) {
+          referencia = ReferenciaHtml4(punto);
+          i += largo - 1;
+        }
+      } else if (r.nivel <= 0 && alcance == Alcance::Letras) {
         if (codificacion == Codificacion::Windows1252) {
           referencia = Referencia(c);
         } else if (c == 0xC3 && i + 1 < linea.size()) {

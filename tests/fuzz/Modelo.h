@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Alcance.h"
 #include "Codificacion.h"
 
 namespace tildora::modelo {
@@ -26,6 +27,9 @@ struct Resultado {
   bool correcto = true;
 };
 
-Resultado Convertir(std::string_view texto, Codificacion codificacion);
+// With Alcance::Todo every character beyond ASCII outside a tag becomes its HTML 4 name or its
+// decimal number, the byte order mark at the start excepted.
+Resultado Convertir(std::string_view texto, Codificacion codificacion,
+                    Alcance alcance = Alcance::Letras);
 
 }  // namespace tildora::modelo

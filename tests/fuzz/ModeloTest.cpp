@@ -15,7 +15,7 @@ class ModeloCasos : public testing::TestWithParam<prueba::CasoConversion> {};
 
 TEST_P(ModeloCasos, Convierte) {
   const prueba::CasoConversion& caso = GetParam();
-  const auto r = modelo::Convertir(caso.entrada, caso.codificacion);
+  const auto r = modelo::Convertir(caso.entrada, caso.codificacion, caso.alcance);
   EXPECT_TRUE(r.correcto);
   EXPECT_EQ(r.texto, caso.salida);
   EXPECT_EQ(r.nivel, caso.nivel);

@@ -4,7 +4,7 @@
 import pathlib
 
 AUTO, W1252, UTF8, FICHERO = 0, 1, 2, 3
-LINEAS, REPETIR, LIMITE, REINICIAR = 4, 8, 16, 32
+LINEAS, REPETIR, LIMITE, REINICIAR, TODO = 4, 8, 16, 32, 64
 
 
 def semilla(control, texto, tamanos=(), repeticiones=0, limite=0):
@@ -47,6 +47,14 @@ SEMILLAS = {
     "destino_justo": semilla(LIMITE | UTF8, u8("ñ" * 63 + "abcdef"), (), 0, 2),
     "reiniciar": semilla(REINICIAR | AUTO, l1("<a\r\nb>á\r"), (1,)),
     "reiniciar_utf8": semilla(REINICIAR | UTF8, u8("x<") + b"\xc3\xa1" + u8("é"), (1,)),
+    "todo_1252": semilla(TODO | W1252, bytes(range(0x80, 0x100)) + l1('<a title="«»">¿Sí?'), (5, 3)),
+    "todo_utf8_partido": semilla(TODO | UTF8, u8("«ñ» € — 😀 ϑ <b title='€'>中</b>"), (1, 2, 3)),
+    "todo_utf8_invalido": semilla(TODO | UTF8, b"\xe2\x82\r\n\xac\xf0\x9f\x98 \xed\xa0\x80 \xc0\xaf", (1,)),
+    "todo_bom": semilla(TODO | AUTO, b"\xef\xbb\xbf" + u8("«é»\xef\xbb\xbf"), (1, 1, 4)),
+    "todo_fichero": semilla(TODO | FICHERO, u8("<html>\r\n<body>«Él» está aquí — 5 €</body>\r\n")),
+    "todo_linea_larga": semilla(REPETIR | TODO | UTF8, u8("sin fin 😀 ϑ € <b>ñ</b> « ") * 10, (255, 17), 255),
+    "todo_destino_lleno": semilla(REPETIR | LIMITE | TODO | UTF8, u8("😀" * 60 + "\r\n"), (255,), 20, 40),
+    "todo_por_lineas": semilla(LINEAS | TODO | UTF8, b"\xe2\x82\r\xac" + u8("«\n»\r\n")),
 }
 
 carpeta = pathlib.Path(__file__).resolve().parent / "semillas"
