@@ -21,4 +21,8 @@ void PrepararArgumentos(int& argc, char**& argv);
 // has done that already.
 void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argumento);
 
+// Whether standard output, or standard error, is a terminal that a person reads.
+bool SalidaEnTerminal();
+bool ErroresEnTerminal();
+
 }  // namespace tildora

@@ -1,5 +1,7 @@
 #include "Consola.h"
 
+#include <unistd.h>
+
 namespace tildora {
 
 void PrepararConsola() {}
@@ -8,6 +10,14 @@ void PrepararArgumentos(int&, char**&) {}
 
 void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argumento) {
   ficheros.emplace_back(argumento);
+}
+
+bool SalidaEnTerminal() {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
+bool ErroresEnTerminal() {
+  return ::isatty(STDERR_FILENO) == 1;
 }
 
 }  // namespace tildora

@@ -134,4 +134,22 @@ void PrepararConsola() {
   static Salidas salidas;
 }
 
+namespace {
+
+// A console, not a file or the NUL device (which the C library takes for a terminal too).
+bool EsConsola(DWORD flujo) {
+  DWORD modo;
+  return ::GetConsoleMode(::GetStdHandle(flujo), &modo) != 0;
+}
+
+}  // namespace
+
+bool SalidaEnTerminal() {
+  return EsConsola(STD_OUTPUT_HANDLE);
+}
+
+bool ErroresEnTerminal() {
+  return EsConsola(STD_ERROR_HANDLE);
+}
+
 }  // namespace tildora

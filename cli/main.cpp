@@ -13,10 +13,13 @@
 #include "Ficheros.h"
 #include "Guardar.h"
 #include "Mensajes.h"
+#include "Progreso.h"
+#include "Recorrido.h"
 #include "Version.h"
 
 namespace {
 
+using tildora::Alcance;
 using tildora::Codificacion;
 
 constexpr int kSalidaBien = 0;
@@ -29,6 +32,12 @@ constexpr std::string_view kAyuda =
     "pasan a sus referencias con nombre (á pasa a &aacute;); las etiquetas no cambian.\n"
     "\n"
     "Opciones:\n"
+    "  --all                 convierte todo carácter que no sea ASCII, no solo esas letras:\n"
+    "                        con su nombre de HTML 4 (« pasa a &laquo;, € a &euro;) o, si\n"
+    "                        no lo tiene, con su número (Č pasa a &#268;); así el texto se\n"
+    "                        lee igual en cualquier codificación\n"
+    "  -r, --recursive       una CARPETA vale por todos los ficheros .htm y .html que hay\n"
+    "                        debajo, en orden; no sigue los enlaces simbólicos\n"
     "  --stdout              escribe el texto convertido en la salida estándar y deja el\n"
     "                        fichero como está\n"
     "  --check               no cambia nada; muestra el nombre de cada fichero que cambiaría\n"
@@ -45,16 +54,25 @@ constexpr std::string_view kAyuda =
     "--check), 2 si las opciones no son válidas.\n";
 
 constexpr std::string_view kPrueba = "Prueba «tildora-cli --help» para más información.\n";
+constexpr std::string_view kMensajeCarpeta = "No se puede leer la carpeta. Comprueba sus permisos.";
+// A batch of more files than this shows its progress on a terminal.
+constexpr std::size_t kPocos = 3;
 
 enum class Modo { EnSitio, SalidaEstandar, Comprobar };
 
 struct Opciones {
   Modo modo = Modo::EnSitio;
   std::optional<Codificacion> codificacion;
+  Alcance alcance = Alcance::Letras;
+  bool recursivo = false;
   std::vector<std::string> ficheros;
 };
 
+// The batch's progress line, cleared before anything else is printed.
+tildora::Progreso* progreso = nullptr;
+
 void Error(std::string_view fichero, std::string_view mensaje) {
+  if (progreso) progreso->Borrar();
   std::cerr << fichero << ": " << mensaje << '\n';
 }
 
@@ -115,8 +133,8 @@ class Comparacion final : public tildora::Destino {
 bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambiaria) {
   if (opciones.modo == Modo::EnSitio) {
     CuadroConsola cuadro(fichero);
-    return tildora::Guardar(fichero, cuadro, opciones.codificacion, tildora::Turno::Esperar) !=
-           tildora::ResultadoGuardar::Convertido;
+    return tildora::Guardar(fichero, cuadro, opciones.codificacion, tildora::Turno::Esperar,
+                            opciones.alcance) != tildora::ResultadoGuardar::Convertido;
   }
 
   tildora::FicheroLectura origen;
@@ -128,7 +146,7 @@ bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambia
     std::cout.flush();
     tildora::FicheroEscritura salida;
     salida.UsarSalidaEstandar();
-    if (!tildora::ConvertirFichero(origen, opciones.codificacion, salida)) {
+    if (!tildora::ConvertirFichero(origen, opciones.codificacion, salida, opciones.alcance)) {
       Error(fichero, tildora::kMensajeConversion);
       return true;
     }
@@ -142,7 +160,7 @@ bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambia
   }
   Comparacion comparacion(original);
   std::optional<bool> igual;
-  if (tildora::ConvertirFichero(origen, opciones.codificacion, comparacion)) {
+  if (tildora::ConvertirFichero(origen, opciones.codificacion, comparacion, opciones.alcance)) {
     igual = comparacion.Igual();
   }
   if (!igual) {
@@ -150,6 +168,7 @@ bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambia
     return true;
   }
   if (!*igual) {
+    if (progreso) progreso->Borrar();
     std::cout << fichero << '\n';
     cambiaria = true;
   }
@@ -171,6 +190,10 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
     } else if (arg == "--version") {
       std::cout << TILDORA_NOMBRE_VERSION "\n";
       return kSalidaBien;
+    } else if (arg == "--all") {
+      opciones.alcance = Alcance::Todo;
+    } else if (arg == "-r" || arg == "--recursive") {
+      opciones.recursivo = true;
     } else if (arg == "--stdout") {
       opciones.modo = Modo::SalidaEstandar;
     } else if (arg == "--check") {
@@ -216,6 +239,26 @@ int ComprobarSalida(int estado) {
   return estado == kSalidaBien ? kSalidaFallo : estado;
 }
 
+// With -r, each folder argument in place of the pages below it; a folder that cannot be read is
+// reported. Returns whether one could not.
+bool Expandir(Opciones& opciones) {
+  if (!opciones.recursivo) return false;
+  bool fallo = false;
+  std::vector<std::string> ficheros;
+  for (std::string& argumento : opciones.ficheros) {
+    if (!tildora::EsCarpeta(argumento)) {
+      ficheros.push_back(std::move(argumento));
+      continue;
+    }
+    tildora::Recorrido recorrido = tildora::Recorrer(argumento);
+    for (const std::string& carpeta : recorrido.ilegibles) Error(carpeta, kMensajeCarpeta);
+    fallo = fallo || !recorrido.ilegibles.empty();
+    for (std::string& fichero : recorrido.ficheros) ficheros.push_back(std::move(fichero));
+  }
+  opciones.ficheros = std::move(ficheros);
+  return fallo;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,9 +267,17 @@ int main(int argc, char** argv) {
   Opciones opciones;
   if (const auto salida = Analizar(argc, argv, opciones)) return ComprobarSalida(*salida);
 
-  bool fallo = false, cambiaria = false;
-  for (const std::string& fichero : opciones.ficheros) {
-    fallo = Procesar(opciones, fichero, cambiaria) || fallo;
+  bool fallo = Expandir(opciones), cambiaria = false;
+  // Converted text on the same terminal would mix with the line.
+  const bool mostrar = opciones.ficheros.size() > kPocos && tildora::ErroresEnTerminal() &&
+                       !(opciones.modo == Modo::SalidaEstandar && tildora::SalidaEnTerminal());
+  tildora::Progreso linea(opciones.ficheros.size(), mostrar);
+  progreso = &linea;
+  for (std::size_t i = 0; i < opciones.ficheros.size(); ++i) {
+    linea.Mostrar(i, opciones.ficheros[i]);
+    fallo = Procesar(opciones, opciones.ficheros[i], cambiaria) || fallo;
   }
+  linea.Borrar();
+  progreso = nullptr;
   return ComprobarSalida(fallo || cambiaria ? kSalidaFallo : kSalidaBien);
 }

@@ -119,22 +119,26 @@ constexpr std::size_t kPasoBytes = 64;
 
 enum class Secuencia { Valida, Invalida, Cortada };  // Cortada: the bytes end before it does
 
+struct Caracter {
+  Secuencia secuencia;
+  char32_t codigo;    // when Valida
+  std::size_t largo;  // when Valida
+};
+
 // Reads the UTF-8 character that starts at p, with the bytes before `fin`.
-Secuencia LeerCaracter(const Tablas& t, const unsigned char* p, const unsigned char* fin,
-                       char32_t& codigo, std::size_t& largo) {
+Caracter LeerCaracter(const Tablas& t, const unsigned char* p, const unsigned char* fin) {
   const Lider& l = t.lider[*p];
-  if (l.siguen == 0) return Secuencia::Invalida;
-  codigo = *p & (0x3F >> l.siguen);
+  if (l.siguen == 0) return {Secuencia::Invalida, 0, 0};
+  char32_t codigo = *p & (0x3F >> l.siguen);
   for (std::size_t k = 1; k <= l.siguen; ++k) {
-    if (p + k == fin) return Secuencia::Cortada;
+    if (p + k == fin) return {Secuencia::Cortada, 0, 0};
     const unsigned char c = p[k];
     if (c < (k == 1 ? l.minimo : 0x80) || c > (k == 1 ? l.maximo : 0xBF)) {
-      return Secuencia::Invalida;
+      return {Secuencia::Invalida, 0, 0};
     }
     codigo = codigo << 6 | (c & 0x3F);
   }
-  largo = l.siguen + 1u;
-  return Secuencia::Valida;
+  return {Secuencia::Valida, codigo, l.siguen + 1u};
 }
 
 // Where the converter is in its output and in the tags.
@@ -161,17 +165,15 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
     const Salida& s = t.salida[Variante(kUtf8, kTodo)][nivel > 0][c];
     ++p;
     if (kUtf8 && kTodo && s.lider) {
-      char32_t codigo;
-      std::size_t largo;
-      const Secuencia leida = LeerCaracter(t, p - 1, fin, codigo, largo);
-      if (leida == Secuencia::Cortada) {
+      const Caracter leido = LeerCaracter(t, p - 1, fin);
+      if (leido.secuencia == Secuencia::Cortada) {
         pendiente.n = static_cast<std::uint8_t>(fin - (p - 1));
         std::memcpy(pendiente.bytes, p - 1, pendiente.n);
         return fin;
       }
-      if (leida == Secuencia::Valida) {
-        e.o += EscribirReferencia(codigo, e.o);
-        p += largo - 1;
+      if (leido.secuencia == Secuencia::Valida) {
+        e.o += EscribirReferencia(leido.codigo, e.o);
+        p += leido.largo - 1;
         continue;
       }
     } else if (kUtf8 && s.lider) {
@@ -362,11 +364,11 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     if (kUtf8 && kTodo) {
       // A character ends at most three bytes on, within the window after this one; none of its
       // bytes after the lead is marked.
-      char32_t codigo;
-      std::size_t largo;
-      if (s.lider && LeerCaracter(t, r, fin, codigo, largo) == Secuencia::Valida) {
-        e.o += EscribirReferencia(codigo, e.o);
-        q = r + largo;
+      const Caracter leido =
+          s.lider ? LeerCaracter(t, r, fin) : Caracter{Secuencia::Invalida, 0, 0};
+      if (leido.secuencia == Secuencia::Valida) {
+        e.o += EscribirReferencia(leido.codigo, e.o);
+        q = r + leido.largo;
       } else {
         std::memcpy(e.o, &s.bytes, kPalabra);
         e.o += s.longitud;
@@ -490,22 +492,21 @@ const unsigned char* Conversor::Completar(const unsigned char* p, const unsigned
   const std::size_t nuevos = std::min<std::size_t>(sizeof bytes - antes, fin - p);
   std::memcpy(bytes, pendiente_.bytes, antes);
   std::memcpy(bytes + antes, p, nuevos);
-  char32_t codigo;
-  std::size_t largo;
-  switch (LeerCaracter(t, bytes, bytes + antes + nuevos, codigo, largo)) {
+  const Caracter leido = LeerCaracter(t, bytes, bytes + antes + nuevos);
+  switch (leido.secuencia) {
     case Secuencia::Cortada:
       std::memcpy(pendiente_.bytes, bytes, antes + nuevos);
       pendiente_.n = static_cast<std::uint8_t>(antes + nuevos);
       return fin;
     case Secuencia::Valida: {
       char referencia[kHuecoReferencia];
-      if (pendiente_.bom && codigo == kCodigoBom) {
+      if (pendiente_.bom && leido.codigo == kCodigoBom) {
         Emitir(kBom, sizeof kBom);
       } else {
-        Emitir(referencia, EscribirReferencia(codigo, referencia));
+        Emitir(referencia, EscribirReferencia(leido.codigo, referencia));
       }
       pendiente_ = {};
-      return p + (largo - antes);
+      return p + (leido.largo - antes);
     }
     case Secuencia::Invalida:
       break;

@@ -1,6 +1,7 @@
 // tildora-cli as scripts use it: a real process on real files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,7 +107,8 @@ TEST(Cli, Uso) {
     const Salida s = Ejecutar(dir, {ayuda});
     EXPECT_EQ(s.estado, 0);
     EXPECT_EQ(s.salida.rfind("Uso: tildora-cli [opciones] FICHERO...\n", 0), 0u) << s.salida;
-    for (const char* opcion : {"--stdout", "--check", "--encoding", "--version"}) {
+    for (const char* opcion :
+         {"--all", "-r, --recursive", "--stdout", "--check", "--encoding", "--version"}) {
       EXPECT_NE(s.salida.find(opcion), std::string::npos) << opcion;
     }
   }
@@ -190,6 +192,173 @@ TEST(Cli, CualquierNivelSimdConvierteIgual) {
     EXPECT_EQ(s.estado, 0) << valor << ": " << s.errores;
     EXPECT_TRUE(s.salida == convertida) << valor;
   }
+}
+
+// The whole page: every character beyond ASCII outside tags, with every other option.
+TEST(Cli, TodaLaPagina) {
+  DirectorioTemporal dir;
+  const std::string pagina = Latin1("<p title=\"«ñ»\">«Canción» ") + "\x97 5 \x80\xA0</p>\r\n";
+  const std::string convertida =
+      Latin1("<p title=\"«ñ»\">") + "&laquo;Canci&oacute;n&raquo; &mdash; 5 &euro;&nbsp;</p>\r\n";
+  prueba::Escribir(dir / "a.html", pagina);
+  prueba::Escribir(dir / "u.html", "¿Sí? 😀\r\n");
+
+  const Salida s = Ejecutar(dir, {"--all", "--stdout", dir / "a.html", dir / "u.html"});
+  EXPECT_EQ(s.estado, 0) << s.errores;
+  EXPECT_EQ(s.salida, convertida + "&iquest;S&iacute;? &#128512;\r\n");
+  EXPECT_EQ(Leer(dir / "a.html"), pagina);
+
+  const Salida forzada =
+      Ejecutar(dir, {"--stdout", "--all", "--encoding=windows-1252", dir / "u.html"});
+  EXPECT_EQ(forzada.salida, "&Acirc;&iquest;S&Atilde;&shy;? &eth;&Yuml;&tilde;&euro;\r\n");
+
+  // Converted by the letters alone, the page would still change.
+  prueba::Escribir(dir / "letras.html", Latin1("«Sí»\r\n"));
+  ASSERT_EQ(Ejecutar(dir, {dir / "letras.html"}).estado, 0);
+  const Salida comprobar = Ejecutar(dir, {"--check", "--all", dir / "letras.html"});
+  EXPECT_EQ(comprobar.estado, 1);
+  EXPECT_EQ(comprobar.salida, (dir / "letras.html") + "\n");
+
+  const Salida enSitio = Ejecutar(dir, {"--all", dir / "a.html", dir / "letras.html"});
+  EXPECT_EQ(enSitio.estado, 0) << enSitio.errores;
+  EXPECT_EQ(enSitio.salida + enSitio.errores, "");
+  EXPECT_EQ(Leer(dir / "a.html"), convertida);
+  EXPECT_EQ(Leer(dir / "letras.html"), "&laquo;S&iacute;&raquo;\r\n");
+  EXPECT_EQ(Ejecutar(dir, {"--check", "--all", dir / "a.html"}).estado, 0);
+}
+
+// A small site: nested folders, upper-case extensions, files that are not pages, and links to
+// a folder and a page outside it, which stay as they are.
+struct Sitio {
+  explicit Sitio(const DirectorioTemporal& dir) : raiz(dir / "sitio"), fuera(dir / "fuera") {
+    for (const std::string& carpeta : {raiz + "/b/c", raiz + "/a-b", fuera}) {
+      fs::create_directories(carpeta);
+    }
+    for (const std::string& pagina : paginas) prueba::Escribir(pagina, Latin1("<p>é</p>"));
+    for (const std::string& otro :
+         {raiz + "/nota.txt", raiz + "/b/estilo.css", raiz + "/html", fuera + "/f.html"}) {
+      prueba::Escribir(otro, Latin1("é"));
+    }
+    fs::create_directory_symlink(fuera, raiz + "/b/enlace");
+    fs::create_symlink(fuera + "/f.html", raiz + "/enlace.html");
+  }
+  const std::string raiz, fuera;
+  // In the order they are converted.
+  const std::vector<std::string> paginas{raiz + "/a-b/x.htm", raiz + "/b/B.HTM",
+                                         raiz + "/b/c/z.Html", raiz + "/b/y.html",
+                                         raiz + "/index.html"};
+};
+
+TEST(Cli, Recursivo) {
+  DirectorioTemporal dir;
+  const Sitio sitio(dir);
+  prueba::Escribir(dir / "suelta.html", Latin1("<p>é</p>"));
+
+  const Salida sinR = Ejecutar(dir, {sitio.raiz});
+  EXPECT_EQ(sinR.estado, 1);
+  EXPECT_EQ(sinR.errores, sitio.raiz + ": " + kOrigen + "\n");
+
+  const Salida comprobar = Ejecutar(dir, {"--check", "-r", sitio.raiz, dir / "suelta.html"});
+  EXPECT_EQ(comprobar.estado, 1);
+  std::string nombres;
+  for (const std::string& pagina : sitio.paginas) nombres += pagina + "\n";
+  EXPECT_EQ(comprobar.salida, nombres + (dir / "suelta.html") + "\n");
+  EXPECT_EQ(comprobar.errores, "");
+
+  // One page that cannot be replaced: reported, and the others converted.
+  fs::permissions(sitio.paginas[1], fs::perms::owner_read);
+  const Salida s = Ejecutar(dir, {"--recursive", "--all", sitio.raiz});
+  EXPECT_EQ(s.estado, 1);
+  EXPECT_EQ(s.errores, sitio.paginas[1] + ": " + kReemplazo + "\n");
+  EXPECT_EQ(s.salida, "");
+  for (const std::string& pagina : sitio.paginas) {
+    EXPECT_EQ(Leer(pagina), pagina == sitio.paginas[1] ? Latin1("<p>é</p>") : "<p>&eacute;</p>\r\n")
+        << pagina;
+  }
+  for (const std::string& otro : {sitio.raiz + "/nota.txt", sitio.raiz + "/b/estilo.css",
+                                  sitio.raiz + "/html", sitio.fuera + "/f.html"}) {
+    EXPECT_EQ(Leer(otro), Latin1("é")) << otro;
+  }
+  EXPECT_TRUE(fs::is_symlink(sitio.raiz + "/enlace.html"));
+}
+
+TEST(Cli, RecursivoConUnaCarpetaIlegible) {
+  DirectorioTemporal dir;
+  const Sitio sitio(dir);
+  // As root every folder can be read: the tool then runs as nobody, on a tree others may read.
+  std::vector<std::string> antes;
+  if (geteuid() == 0) antes = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  fs::permissions(dir.Ruta(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  fs::permissions(sitio.raiz + "/b", fs::perms::owner_all);
+  const Salida s = Ejecutar(dir, {"--check", "-r", sitio.raiz}, antes);
+  fs::permissions(sitio.raiz + "/b",
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(s.estado, 1);
+  EXPECT_EQ(s.errores, sitio.raiz + "/b: No se puede leer la carpeta. Comprueba sus permisos.\n");
+  EXPECT_EQ(s.salida, sitio.paginas[0] + "\n" + sitio.paginas[4] + "\n");
+}
+
+// What a terminal shows in the end of the text written to it: its last line.
+std::string UltimaLinea(const std::string& escrito) {
+  std::string linea;
+  std::size_t columna = 0;
+  for (char c : escrito) {
+    if (c == '\r') {
+      columna = 0;
+    } else if (c == '\n') {
+      linea.clear();
+      columna = 0;
+    } else {
+      if (columna == linea.size()) linea += ' ';
+      linea[columna++] = c;
+    }
+  }
+  return linea;
+}
+
+// On a terminal, a batch shows which file it is at, on one line that is gone at the end.
+TEST(Cli, ProgresoEnUnTerminal) {
+  DirectorioTemporal dir;
+  const Sitio sitio(dir);
+  int maestro = -1, esclavo = -1;
+  ASSERT_EQ(openpty(&maestro, &esclavo, nullptr, nullptr, nullptr), 0);
+  std::vector<std::string> todos{TILDORA_CLI, "-r", sitio.raiz};
+  std::vector<char*> argv;
+  for (auto& a : todos) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  const std::string out = dir / "salida";
+  posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&acciones, esclavo, 2);
+  posix_spawn_file_actions_addclose(&acciones, esclavo);
+  posix_spawn_file_actions_addclose(&acciones, maestro);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&acciones);
+  close(esclavo);
+  std::string escrito;
+  char bloque[4096];
+  ssize_t n;
+  while ((n = read(maestro, bloque, sizeof bloque)) > 0) escrito.append(bloque, n);
+  close(maestro);
+  EXPECT_EQ(Esperar(pid), 0) << escrito;
+
+  EXPECT_EQ(Leer(out), "");
+  const std::size_t total = sitio.paginas.size();
+  std::size_t desde = 0;
+  for (std::size_t i = 0; i < total; ++i) {
+    const std::string linea =
+        "\r" + std::to_string(i) + " de " + std::to_string(total) + ": " + sitio.paginas[i];
+    const std::size_t en = escrito.find(linea, desde);
+    ASSERT_NE(en, std::string::npos) << linea << " in " << testing::PrintToString(escrito);
+    desde = en + linea.size();
+  }
+  EXPECT_EQ(escrito.find('\n'), std::string::npos) << "one line, redrawn";
+  EXPECT_EQ(UltimaLinea(escrito).find_first_not_of(' '), std::string::npos)
+      << testing::PrintToString(escrito);
+  EXPECT_EQ(Leer(sitio.paginas[0]), "<p>&eacute;</p>\r\n");
 }
 
 // Each failure is reported under its file's name, and the files after it are still converted.
