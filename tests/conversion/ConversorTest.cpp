@@ -187,6 +187,29 @@ TEST(Conversor, FalloDeEscrituraSeInforma) {
   EXPECT_EQ(salida.texto.size(), escrito) << "nothing is written after a failure";
 }
 
+// The whole page's longest references for the fewest bytes, a block much larger than the output
+// buffer of them: nothing written past the room the converter keeps.
+TEST(Conversor, TodaLaPaginaConLasReferenciasMasLargas) {
+  struct Caso {
+    Codificacion codificacion;
+    std::string caracter, referencia;
+  };
+  const Caso casos[] = {
+      {Codificacion::Utf8, "ϑ", "&thetasym;"},
+      {Codificacion::Utf8, "\xF4\x8F\xBF\xBF", "&#1114111;"},
+      {Codificacion::Windows1252, "\xB7", "&middot;"},
+  };
+  for (const Caso& caso : casos) {
+    std::string entrada, esperada;
+    while (entrada.size() < 300 * 1024) {
+      entrada += caso.caracter;
+      esperada += caso.referencia;
+    }
+    EXPECT_EQ(Convertir(caso.codificacion, Alcance::Todo, entrada, false), esperada + "\r\n")
+        << caso.referencia;
+  }
+}
+
 // A long line without CR is written as it goes, never held whole.
 TEST(Conversor, LineaLargaNoSeRetiene) {
   Memoria salida;
