@@ -34,9 +34,10 @@ struct Salida {
 };
 
 // Starts tildora-cli, through the command `antes` if given, with its output going to files in
-// the directory.
+// the directory; its standard error to the terminal `terminal` instead, when one is given.
 pid_t Lanzar(const DirectorioTemporal& dir, const std::vector<std::string>& args,
-             const std::string& sufijo = "", const std::vector<std::string>& antes = {}) {
+             const std::string& sufijo = "", const std::vector<std::string>& antes = {},
+             int terminal = -1) {
   std::vector<std::string> todos = antes;
   todos.emplace_back(TILDORA_CLI);
   todos.insert(todos.end(), args.begin(), args.end());
@@ -48,7 +49,12 @@ pid_t Lanzar(const DirectorioTemporal& dir, const std::vector<std::string>& args
   posix_spawn_file_actions_init(&acciones);
   const std::string out = dir / ("salida" + sufijo), err = dir / ("errores" + sufijo);
   posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (terminal < 0) {
+    posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  } else {
+    posix_spawn_file_actions_adddup2(&acciones, terminal, 2);
+    posix_spawn_file_actions_addclose(&acciones, terminal);
+  }
   pid_t pid = -1;
   EXPECT_EQ(posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&acciones);
@@ -323,20 +329,8 @@ TEST(Cli, ProgresoEnUnTerminal) {
   const Sitio sitio(dir);
   int maestro = -1, esclavo = -1;
   ASSERT_EQ(openpty(&maestro, &esclavo, nullptr, nullptr, nullptr), 0);
-  std::vector<std::string> todos{TILDORA_CLI, "-r", sitio.raiz};
-  std::vector<char*> argv;
-  for (auto& a : todos) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  const std::string out = dir / "salida";
-  posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&acciones, esclavo, 2);
-  posix_spawn_file_actions_addclose(&acciones, esclavo);
-  posix_spawn_file_actions_addclose(&acciones, maestro);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&acciones);
+  fcntl(maestro, F_SETFD, FD_CLOEXEC);
+  const pid_t pid = Lanzar(dir, {"-r", sitio.raiz}, "", {}, esclavo);
   close(esclavo);
   std::string escrito;
   char bloque[4096];
@@ -345,7 +339,7 @@ TEST(Cli, ProgresoEnUnTerminal) {
   close(maestro);
   EXPECT_EQ(Esperar(pid), 0) << escrito;
 
-  EXPECT_EQ(Leer(out), "");
+  EXPECT_EQ(Leer(dir / "salida"), "");
   const std::size_t total = sitio.paginas.size();
   std::size_t desde = 0;
   for (std::size_t i = 0; i < total; ++i) {
