@@ -140,8 +140,10 @@ class CarpetasTrabajo {
  private:
   std::intptr_t unidad_ = -1, sistema_ = -1, temporal_ = -1;  // POSIX: the open folders
   std::intptr_t turno_ = -1;  // POSIX: the lock file; Windows: the mutex
-  bool conTurno_ = false;     // Windows: this one holds the mutex
-  std::string rutaUnidad_;    // drive C:'s folder, for the messages
+#ifdef _WIN32
+  bool conTurno_ = false;  // this one holds the mutex
+#endif
+  std::string rutaUnidad_;  // drive C:'s folder, for the messages
   bool creadoSistema_ = false, creadoTemporal_ = false;
 };
 
