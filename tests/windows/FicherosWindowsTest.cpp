@@ -77,20 +77,27 @@ TEST(FicherosWindows, ConservaLosAtributos) {
   }
 }
 
+// A conversion stopped right before its replacement: the turn taken, the source bound and its
+// converted text whole in the scratch file.
+struct AntesDeReemplazar {
+  bool Preparar(const std::string& ruta) {
+    return !trabajo.Preparar() && trabajo.TomarTurno(1) && origen.Abrir(ruta) &&
+           !trabajo.CrearTemporal(temporal) &&
+           temporal.Escribir(kConvertida.data(), kConvertida.size()) && temporal.Sincronizar();
+  }
+  CarpetasTrabajo trabajo;
+  Origen origen;
+  FicheroEscritura temporal;
+};
+
 // On the source's drive the complete scratch file is the new file: nothing is copied.
 TEST(FicherosWindows, EnLaMismaUnidadSeMueveElTemporal) {
   DirectorioTemporal dir;
   const std::string ruta = dir / "pagina.html";
   prueba::Escribir(ruta, kPagina);
-  CarpetasTrabajo trabajo;
-  ASSERT_FALSE(trabajo.Preparar());
-  ASSERT_TRUE(trabajo.TomarTurno(1));
-  Origen origen;
-  ASSERT_TRUE(origen.Abrir(ruta));
-  FicheroEscritura temporal;
-  ASSERT_FALSE(trabajo.CrearTemporal(temporal));
-  ASSERT_TRUE(temporal.Escribir(kConvertida.data(), kConvertida.size()));
-  ASSERT_TRUE(temporal.Sincronizar());
+  AntesDeReemplazar antes;
+  ASSERT_TRUE(antes.Preparar(ruta));
+  auto& [trabajo, origen, temporal] = antes;
   const ULONGLONG id = IdFichero(Temporal());
   ASSERT_NE(id, 0u);
   EXPECT_EQ(ReemplazarOrigen(origen, temporal), Reemplazo::Hecho);
@@ -201,15 +208,9 @@ TEST(FicherosWindows, CambiadoDuranteLaConversion) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     prueba::Escribir(ruta, kPagina);
-    CarpetasTrabajo trabajo;
-    ASSERT_FALSE(trabajo.Preparar());
-    ASSERT_TRUE(trabajo.TomarTurno(1));
-    Origen origen;
-    ASSERT_TRUE(origen.Abrir(ruta));
-    FicheroEscritura temporal;
-    ASSERT_FALSE(trabajo.CrearTemporal(temporal));
-    ASSERT_TRUE(temporal.Escribir(kConvertida.data(), kConvertida.size()));
-    ASSERT_TRUE(temporal.Sincronizar());
+    AntesDeReemplazar antes;
+    ASSERT_TRUE(antes.Preparar(ruta));
+    auto& [trabajo, origen, temporal] = antes;
     caso.cambio();
     const bool nada = caso.queda == kConvertida;
     EXPECT_EQ(ReemplazarOrigen(origen, temporal), nada ? Reemplazo::Hecho : Reemplazo::Cambiado);
