@@ -103,7 +103,7 @@ class FicheroEscritura final : public Destino {
   std::intptr_t manejador_ = -1;
   bool propio_ = false;  // closed by us (not standard output)
   std::int64_t escritos_ = 0;
-  std::intptr_t carpeta_ = -1;  // POSIX: a folder of the file's own; Windows: unused
+  std::intptr_t carpeta_ = -1;  // POSIX: its folder, held by the CarpetasTrabajo that made it
   std::string nombre_;          // POSIX: the name in that folder; Windows: the whole path
 };
 
