@@ -50,6 +50,10 @@ std::size_t EscribirReferencia(char32_t codigo, char* destino) {
       return n.longitud[fila - 1];
     }
   }
+  return EscribirReferenciaNumerica(codigo, destino);
+}
+
+std::size_t EscribirReferenciaNumerica(char32_t codigo, char* destino) {
   char cifras[8];
   std::size_t k = 0;
   do {
@@ -61,6 +65,13 @@ std::size_t EscribirReferencia(char32_t codigo, char* destino) {
   for (std::size_t i = 0; i < k; ++i) destino[2 + i] = cifras[k - 1 - i];
   destino[2 + k] = ';';
   return k + 3;
+}
+
+bool CabeEnReferencia(char32_t codigo) {
+  const bool control = codigo >= 0x80 && codigo < 0xA0;
+  const bool sinCaracter = (codigo >= 0xFDD0 && codigo <= 0xFDEF) || (codigo & 0xFFFE) == 0xFFFE;
+  const bool sustituto = codigo >= 0xD800 && codigo <= 0xDFFF;
+  return !control && !sinCaracter && !sustituto;
 }
 
 char32_t CaracterWindows1252(unsigned char byte) {

@@ -15,6 +15,14 @@ inline constexpr std::size_t kHuecoReferencia = 16;
 // be overwritten.
 std::size_t EscribirReferencia(char32_t codigo, char* destino);
 
+// The decimal reference alone ("&#233;"), which every XML parser reads. The same room.
+std::size_t EscribirReferenciaNumerica(char32_t codigo, char* destino);
+
+// Whether a reference gives the character back without a parse error: not the C1 controls,
+// which HTML reads as Windows-1252 characters ("&#128;" is "€") or flags, nor noncharacters
+// or surrogates.
+bool CabeEnReferencia(char32_t codigo);
+
 // The character a browser reads in a Windows-1252 byte: 0x80-0x9F as the code page has them,
 // its five unassigned bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) as the C1 controls of the same
 // number, every other byte as in Latin-1.
