@@ -222,12 +222,6 @@ unsigned char Minuscula(unsigned char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c | 0x20) : c;
 }
 
-std::string_view SinEspacios(std::string_view s) {
-  while (!s.empty() && Espacio(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && Espacio(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 // The HTML standard's JavaScript MIME type essences.
 bool EsJavaScript(std::string_view tipo) {
   constexpr std::string_view kTipos[] = {
@@ -254,9 +248,8 @@ bool EsJavaScript(std::string_view tipo) {
   return false;
 }
 
-// A JSON MIME type, parameters aside: a page's scripts read such a data block with JSON.parse.
+// A JSON MIME type's essence: a page's scripts read such a data block with JSON.parse.
 bool EsJson(std::string_view tipo) {
-  tipo = SinEspacios(tipo.substr(0, tipo.find(';')));
   const std::size_t barra = tipo.find('/');
   if (barra == std::string_view::npos || barra == 0) return false;
   const std::string_view subtipo = tipo.substr(barra + 1);
@@ -449,6 +442,19 @@ void Tokenizador::Nombre::Anadir(unsigned char c) {
     return;
   }
   texto[largo++] = static_cast<char>(Minuscula(c));
+}
+
+void Tokenizador::Tipo::Anadir(unsigned char c) {
+  vacio = false;
+  if (parametros) return;
+  if (c == ';') {
+    parametros = true;
+  } else if (Espacio(c)) {
+    if (esencia.largo > 0 && espacios < 0xFF) ++espacios;
+  } else {
+    for (; espacios > 0; --espacios) esencia.Anadir(' ');
+    esencia.Anadir(c);
+  }
 }
 
 bool Tokenizador::Nombre::Es(const char* otro) const {
@@ -711,11 +717,13 @@ bool Tokenizador::Paso(unsigned char c) {
                           : estado_ == Estado::ValorSimple ? c == '\''
                                                            : Espacio(c) || c == '>';
       if (!cierra) {
-        Nombre* const valor = clase_ == Clase::Tipo           ? &tipo_
-                              : clase_ == Clase::Lenguaje     ? &lenguaje_
-                              : clase_ == Clase::Codificacion ? &codificacion_
-                                                              : nullptr;
-        if (valor) valor->Anadir(c);
+        if (clase_ == Clase::Tipo) {
+          tipo_.Anadir(c);
+        } else if (clase_ == Clase::Lenguaje) {
+          lenguaje_.Anadir(c);
+        } else if (clase_ == Clase::Codificacion) {
+          codificacion_.Anadir(c);
+        }
       } else if (estado_ != Estado::ValorSinComillas) {
         estado_ = Estado::TrasValor;
       } else if (c == '>') {
@@ -1020,7 +1028,10 @@ Contexto Tokenizador::Otro() {
     case Estado::ValorDoble:
     case Estado::ValorSimple:
     case Estado::ValorSinComillas:
-      tipo_.desbordado = tipo_.desbordado || clase_ == Clase::Tipo;
+      if (clase_ == Clase::Tipo) {
+        tipo_.vacio = false;
+        tipo_.esencia.desbordado = tipo_.esencia.desbordado || !tipo_.parametros;
+      }
       lenguaje_.desbordado = lenguaje_.desbordado || clase_ == Clase::Lenguaje;
       codificacion_.desbordado = codificacion_.desbordado || clase_ == Clase::Codificacion;
       return clase_ == Clase::Estilo ? Contexto::AtributoEstilo : Contexto::Atributo;
@@ -1112,26 +1123,23 @@ void Tokenizador::TerminarNombreAtributo() {
 
 Contexto Tokenizador::TipoDeGuion() const {
   // The HTML standard's script block's type string.
-  if (conTipo_ ? tipo_.largo == 0 && !tipo_.desbordado
-               : !conLenguaje_ || (lenguaje_.largo == 0 && !lenguaje_.desbordado)) {
+  if (conTipo_ ? tipo_.vacio : !conLenguaje_ || (lenguaje_.largo == 0 && !lenguaje_.desbordado)) {
     return Contexto::Guion;
   }
-  const Nombre& valor = conTipo_ ? tipo_ : lenguaje_;
-  if (valor.desbordado) return Contexto::Crudo;
-  const std::string_view texto(valor.texto, valor.largo);
   if (!conTipo_) {
+    if (lenguaje_.desbordado) return Contexto::Crudo;
     constexpr std::string_view kTexto = "text/";
     char tipo[Nombre::kLargo + kTexto.size()];
     std::memcpy(tipo, kTexto.data(), kTexto.size());
-    std::memcpy(tipo + kTexto.size(), texto.data(), texto.size());
-    return EsJavaScript({tipo, kTexto.size() + texto.size()}) ? Contexto::Guion : Contexto::Crudo;
+    std::memcpy(tipo + kTexto.size(), lenguaje_.texto, lenguaje_.largo);
+    return EsJavaScript({tipo, kTexto.size() + lenguaje_.largo}) ? Contexto::Guion
+                                                                 : Contexto::Crudo;
   }
-  const std::string_view tipo = SinEspacios(texto);
-  if (EsJavaScript(tipo) || tipo == "module" || tipo == "importmap" || tipo == "speculationrules" ||
-      EsJson(tipo)) {
-    return Contexto::Guion;
-  }
-  return Contexto::Crudo;
+  if (tipo_.esencia.desbordado) return Contexto::Crudo;
+  const std::string_view tipo(tipo_.esencia.texto, tipo_.esencia.largo);
+  const bool guion =
+      EsJavaScript(tipo) || tipo == "module" || tipo == "importmap" || tipo == "speculationrules";
+  return (guion && !tipo_.parametros) || EsJson(tipo) ? Contexto::Guion : Contexto::Crudo;
 }
 
 bool Tokenizador::EnForaneo() const {

@@ -103,6 +103,17 @@ class Tokenizador {
     bool Es(const char* otro) const;
   };
 
+  // A script's type as the HTML standard reads it: white space around it left out, and what
+  // comes after a ";", which only a JSON type may have.
+  struct Tipo {
+    Nombre esencia;
+    std::uint8_t espacios = 0;  // white space that is inside the type if more follows
+    bool vacio = true;          // the attribute's value is empty
+    bool parametros = false;    // a ";" came
+    void Vaciar() { *this = Tipo(); }
+    void Anadir(unsigned char c);
+  };
+
   // Foreign content and the HTML integration points within it: an element whose inside is
   // foreign or HTML again, and how many of the same name it holds open.
   struct Ambito {
@@ -129,7 +140,8 @@ class Tokenizador {
   Clase clase_{};        // the current attribute's
   bool fuente_ = false;  // color, face or size: a <font> that breaks out of foreign content
   bool conTipo_ = false, conLenguaje_ = false, conCodificacion_ = false;
-  Nombre tipo_, lenguaje_, codificacion_;
+  Tipo tipo_;
+  Nombre lenguaje_, codificacion_;
   Ambito ambitos_[kAmbitos];
   std::size_t nAmbitos_ = 0;
   // Backslashes right before the next unit, and whether the last character beyond ASCII
