@@ -14,11 +14,6 @@
 namespace tildora {
 namespace {
 
-constexpr std::size_t kBloque = 256 * 1024;
-// Large writes cost the system much less per byte than the converter's default blocks; these
-// still stay in the processor's cache beside the block read.
-constexpr std::size_t kBloqueSalida = 256 * 1024;
-
 // Reads the file through the block into the converter. Takes no memory, so that it may run on
 // another thread.
 bool Convertir(FicheroLectura& origen, const Paginas& bloque, Conversor& conversor) {
@@ -34,15 +29,14 @@ bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino
   const Paginas bloque(kBloque);
   // A file of one block is not worth a second thread.
   if (origen.Tamano() <= static_cast<std::int64_t>(kBloque)) {
-    const auto conversor =
-        std::make_unique<Conversor>(codificacion, salida, kBloqueSalida, alcance);
+    const auto conversor = std::make_unique<Conversor>(codificacion, salida, kBloque, alcance);
     return Convertir(origen, bloque, *conversor);
   }
 
   // This thread writes, so that every call that changes a file stays on the caller's thread;
   // the other one reads and converts.
   Relevo relevo(salida);
-  const auto conversor = std::make_unique<Conversor>(codificacion, relevo, kBloqueSalida, alcance);
+  const auto conversor = std::make_unique<Conversor>(codificacion, relevo, kBloque, alcance);
   bool convertido = false;
   std::thread conversion;
   try {
@@ -52,7 +46,7 @@ bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino
     });
   } catch (const std::exception&) {
     // No thread to spare: all on this one, straight to the destination.
-    const auto solo = std::make_unique<Conversor>(codificacion, salida, kBloqueSalida, alcance);
+    const auto solo = std::make_unique<Conversor>(codificacion, salida, kBloque, alcance);
     return Convertir(origen, bloque, *solo);
   }
   const Separacion separacion(conversion);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Ficheros.h"
+#include "Paginas.h"
 
 namespace tildora {
 namespace {
@@ -168,7 +169,6 @@ std::string NombreJunto(std::string nombre) {
 }
 
 bool CopiarContenido(int entrada, int salida) {
-  constexpr std::size_t kBloque = 256 * 1024;
   const auto bloque = std::make_unique<char[]>(kBloque);
   std::int64_t posicion = 0;
   for (;;) {

@@ -8,6 +8,7 @@
 
 #include "Ficheros.h"
 #include "Mensajes.h"
+#include "Paginas.h"
 #include "Rutas.h"
 #include "TextoWindows.h"
 
@@ -145,7 +146,6 @@ bool Copiar(const std::string& rutaTemporal, const std::wstring& copia) {
   bool bien = false;
   FicheroLectura entrada;
   if (entrada.Abrir(rutaTemporal)) {
-    constexpr std::size_t kBloque = 256 * 1024;
     const auto bloque = std::make_unique<char[]>(kBloque);
     std::ptrdiff_t n = 0;
     bien = true;

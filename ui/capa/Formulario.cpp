@@ -133,10 +133,4 @@ void Formulario::SoltarFichero(const std::string& ruta) {
   if (soltarFichero_) soltarFichero_(ruta);
 }
 
-int Longitud(std::string_view texto) {
-  int caracteres = 0;
-  for (unsigned char c : texto) caracteres += (c & 0xC0) != 0x80;
-  return caracteres;
-}
-
 }  // namespace tildora::capa

@@ -96,7 +96,4 @@ class FormularioDe final : public Formulario {
   int Indice(Id id) const { return control(Fila(id)).indice; }
 };
 
-// Characters (not bytes) in a UTF-8 text.
-int Longitud(std::string_view texto);
-
 }  // namespace tildora::capa

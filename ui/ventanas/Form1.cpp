@@ -9,6 +9,7 @@
 #include "Guardar.h"
 #include "ListasCriterio.h"
 #include "Mensajes.h"
+#include "Utf8.h"
 
 namespace tildora::ventanas {
 
@@ -80,7 +81,8 @@ Form1::Form1(Programa& programa, Lanzador& lanzador)
     : programa_(programa), formulario_(programa, Definicion()), ayuda_(programa) {
   // One box in the array: the source's.
   formulario_.AlRecibirFoco("Cuadro", [this](int) {
-    formulario_.Seleccionar(kOrigen, 0, Longitud(formulario_.Texto(kOrigen)));
+    formulario_.Seleccionar(kOrigen, 0,
+                            static_cast<int>(CaracteresUtf8(formulario_.Texto(kOrigen))));
   });
   formulario_.AlClick("GUARDAR", [this](int) { Guardar(); });
   formulario_.AlClick("Boton", [this](int indice) {
