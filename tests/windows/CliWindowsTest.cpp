@@ -10,9 +10,8 @@
 
 #include "Apoyo.h"
 #include "ApoyoWindows.h"
-#include "Ficheros.h"
-#include "Rutas.h"
 #include "TextoWindows.h"
+#include "Trabajo.h"
 #include "Unidades.h"
 
 namespace tildora {
@@ -263,7 +262,7 @@ TEST(CliWindows, DosProcesosALaVez) {
   EXPECT_EQ(dos.Esperar(), DWORD{0}) << dos.Errores();
   EXPECT_EQ(Leer(dir / "uno.html"), nueva);
   EXPECT_EQ(Leer(segunda), otraNueva);
-  EXPECT_FALSE(prueba::Existe(RutaLocal(RutaTemporal)));
+  EXPECT_FALSE(prueba::Existe(prueba::Temporal()));
   ::DeleteFileW(RutaLarga(segunda).c_str());
 }
 
@@ -325,20 +324,22 @@ TEST(CliWindows, CambiaMientrasSeConvierte) {
                           "reemplazado.\r\n"));
   EXPECT_TRUE(Leer(ruta) == esperada);
   EXPECT_EQ(Listar(dir / "sitio"), "pagina.html");
-  EXPECT_FALSE(prueba::Existe(RutaLocal(RutaTemporal)));
+  EXPECT_FALSE(prueba::Existe(prueba::Temporal()));
 }
 
 // While another conversion holds the scratch file, the tool waits for it.
 TEST(CliWindows, EsperaAOtraConversion) {
   DirectorioTemporal dir;
   prueba::Escribir(dir / "a.html", kPagina);
-  CarpetasTrabajo otra;
+  Unidad otra;
   ASSERT_FALSE(otra.Preparar());
-  ASSERT_TRUE(otra.TomarTurno(1));
+  std::optional<Turno> ocupado;
+  ocupado.emplace(otra);
+  ASSERT_FALSE(ocupado->Tomar(std::nullopt));
   Proceso proceso(dir.Ruta(), {dir / "a.html"});
   EXPECT_EQ(proceso.Esperar(1500), std::nullopt);
   EXPECT_EQ(Leer(dir / "a.html"), kPagina);
-  otra.DejarTurno();
+  ocupado.reset();
   EXPECT_EQ(proceso.Esperar(), DWORD{0}) << proceso.Errores();
   EXPECT_EQ(Leer(dir / "a.html"), kConvertida);
 }
@@ -371,7 +372,7 @@ TEST(CliWindows, MatadoEnCualquierMomento) {
     std::cout << carpeta << ": old " << viejas << ", new " << nuevas << " after the kills\n";
     ::DeleteFileW(RutaLarga(ruta).c_str());
   }
-  EXPECT_FALSE(prueba::Existe(RutaLocal(RutaTemporal)));
+  EXPECT_FALSE(prueba::Existe(prueba::Temporal()));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 #include "Apoyo.h"
 #include "BancoWin32.h"
-#include "Ficheros.h"
 #include "TextoWin32.h"
 #include "TextoWindows.h"
+#include "Trabajo.h"
 
 namespace tildora::prueba {
 namespace {
@@ -317,9 +317,10 @@ TEST_F(Form1Win32, TecleadoEnElCuadro) {
 TEST_F(Form1Win32, OtraConversionEnCurso) {
   const std::string ruta = *dir / "a.html";
   prueba::Escribir(ruta, "\xF1");
-  CarpetasTrabajo otra;
+  Unidad otra;
   ASSERT_FALSE(otra.Preparar());
-  ASSERT_TRUE(otra.TomarTurno(1));
+  Turno ocupado(otra);
+  ASSERT_FALSE(ocupado.Tomar(std::nullopt));
   PonerCuadro(Utf16(ruta));
   const DWORD antes = ::GetTickCount();
   const std::vector<Caja> cajas = Guardar({VK_RETURN, VK_RETURN});

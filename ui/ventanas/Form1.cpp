@@ -1,14 +1,15 @@
 #include "Form1.h"
 
+#include <chrono>
 #include <string>
 
-#include "CuadroMensajeFormulario.h"
+#include "CuadroMensaje.h"
 #include "Direcciones.h"
 #include "Enlace.h"
 #include "Examinar.h"
-#include "Guardar.h"
 #include "ListasCriterio.h"
-#include "Mensajes.h"
+#include "MensajesForm1.h"
+#include "Motor.h"
 #include "Utf8.h"
 
 namespace tildora::ventanas {
@@ -17,6 +18,9 @@ namespace {
 
 using namespace capa;
 using namespace form1;
+
+// How long GUARDAR waits while another conversion holds the scratch file.
+constexpr std::chrono::seconds kEsperaTurno{5};
 
 DefinicionFormulario Definicion() {
   const auto lista = [](Id id, int indice, Twips izquierda) {
@@ -103,13 +107,17 @@ Form1::Form1(Programa& programa, Lanzador& lanzador)
 }
 
 void Form1::Guardar() {
-  CuadroMensajeFormulario cuadro(formulario_);
+  CuadroMensaje cuadro(formulario_);
   const std::string texto = formulario_.Texto(kOrigen);
-  // An empty path is the command's to report, before any question.
-  if (!texto.empty() && cuadro.Mostrar(kMensajeConfirmar, Estilo::Pregunta, {}) != Respuesta::Si) {
+  if (texto.empty()) {
+    cuadro.Mostrar(kMensajeRutaVacia, Estilo::Error, kTituloError);
     return;
   }
-  tildora::Guardar(programa_.plataforma().RutaSistema(texto), cuadro);
+  if (cuadro.Mostrar(kMensajeConfirmar, Estilo::Pregunta) != Respuesta::Si) return;
+  Opciones opciones;
+  opciones.espera = kEsperaTurno;
+  const Resultado resultado = tildora::Guardar(programa_.plataforma().RutaSistema(texto), opciones);
+  if (!resultado) cuadro.Mostrar(MensajeFallo(resultado.fallo()), Estilo::Error);
 }
 
 }  // namespace tildora::ventanas
