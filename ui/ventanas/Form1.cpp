@@ -1,6 +1,5 @@
 #include "Form1.h"
 
-#include <chrono>
 #include <string>
 
 #include "CuadroMensaje.h"
@@ -18,9 +17,6 @@ namespace {
 
 using namespace capa;
 using namespace form1;
-
-// How long GUARDAR waits while another conversion holds the scratch file.
-constexpr std::chrono::seconds kEsperaTurno{5};
 
 DefinicionFormulario Definicion() {
   const auto lista = [](Id id, int indice, Twips izquierda) {
@@ -81,8 +77,11 @@ DefinicionFormulario Definicion() {
 
 }  // namespace
 
-Form1::Form1(Programa& programa, Lanzador& lanzador)
-    : programa_(programa), formulario_(programa, Definicion()), ayuda_(programa) {
+Form1::Form1(Programa& programa, Lanzador& lanzador, std::chrono::milliseconds esperaTurno)
+    : programa_(programa),
+      esperaTurno_(esperaTurno),
+      formulario_(programa, Definicion()),
+      ayuda_(programa) {
   // One box in the array: the source's.
   formulario_.AlRecibirFoco("Cuadro", [this](int) {
     formulario_.Seleccionar(kOrigen, 0,
@@ -115,7 +114,7 @@ void Form1::Guardar() {
   }
   if (cuadro.Mostrar(kMensajeConfirmar, Estilo::Pregunta) != Respuesta::Si) return;
   Opciones opciones;
-  opciones.espera = kEsperaTurno;
+  opciones.espera = esperaTurno_;
   const Resultado resultado = tildora::Guardar(programa_.plataforma().RutaSistema(texto), opciones);
   if (!resultado) cuadro.Mostrar(MensajeFallo(resultado.fallo()), Estilo::Error);
 }
