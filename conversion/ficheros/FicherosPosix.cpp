@@ -163,7 +163,7 @@ std::string NombreJunto(std::string nombre) {
   constexpr std::size_t kHuella = 16;
   if (1 + nombre.size() + kSufijo.size() > NAME_MAX) {
     std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a: the same in every build
-    for (const unsigned char c : nombre) hash = (hash ^ c) * 1099511628211ULL;
+    for (const char c : nombre) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
     char huella[kHuella + 1];
     std::snprintf(huella, sizeof huella, "%016llx", static_cast<unsigned long long>(hash));
     nombre = nombre.substr(0, NAME_MAX - 1 - kSufijo.size() - kHuella) + huella;

@@ -319,7 +319,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
   // plus the running count, taken with saturation since only its sign matters.
   Marcas marcas = 0, fuera = 0;
   int nivel = e.nivel;
-  for (int k = 0; k < 4; ++k) {
+  for (unsigned k = 0; k < 4; ++k) {
     const unsigned desplazamiento = 16 * k;
     marcas |= Marcas{static_cast<unsigned>(_mm_movemask_epi8(convertir[k]))} << desplazamiento;
     __m128i suma = cambio[k];
@@ -472,7 +472,7 @@ const unsigned char* Conversor::Completar(const unsigned char* p, const unsigned
   // The bytes kept and as many of the block's as a character may still need.
   unsigned char bytes[sizeof pendiente_.bytes];
   const std::size_t antes = pendiente_.n;
-  const std::size_t nuevos = std::min<std::size_t>(sizeof bytes - antes, fin - p);
+  const std::size_t nuevos = std::min(sizeof bytes - antes, static_cast<std::size_t>(fin - p));
   std::memcpy(bytes, pendiente_.bytes, antes);
   std::memcpy(bytes + antes, p, nuevos);
   const Caracter leido = LeerCaracter(bytes, bytes + antes + nuevos);

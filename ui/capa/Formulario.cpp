@@ -27,8 +27,8 @@ Formulario::Formulario(Programa& programa, DefinicionFormulario definicion)
     if (c.id != static_cast<int>(fila)) {
       throw std::logic_error(nombre + ": its id is not its row in the table");
     }
-    const bool enMarco =
-        c.contenedor >= 0 && c.contenedor < c.id && controles[c.contenedor].clase == Clase::Marco;
+    const bool enMarco = c.contenedor >= 0 && c.contenedor < c.id &&
+                         controles[static_cast<std::size_t>(c.contenedor)].clase == Clase::Marco;
     if (c.contenedor != kFormulario && !enMarco) {
       throw std::logic_error(nombre + ": its container is not a frame above it");
     }

@@ -50,7 +50,9 @@ class Formulario : private Eventos {
   void PonerTexto(int fila, std::string_view texto);
   void Seleccionar(int fila, int inicio, int longitud);
   void PonerColorFrente(int fila, Color color);
-  const Control& control(int fila) const { return definicion_.controles.at(fila); }
+  const Control& control(int fila) const {
+    return definicion_.controles.at(static_cast<std::size_t>(fila));
+  }
 
  private:
   friend class Programa;
