@@ -20,19 +20,6 @@
 namespace tildora {
 namespace {
 
-bool EscribirTodo(int fd, const char* datos, std::size_t n) {
-  while (n > 0) {
-    const ssize_t escrito = ::write(fd, datos, n);
-    if (escrito < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    datos += escrito;
-    n -= static_cast<std::size_t>(escrito);
-  }
-  return true;
-}
-
 // Repeats a read that a signal interrupted.
 template <typename Lectura>
 std::ptrdiff_t SinInterrupcion(Lectura leer) {
@@ -184,6 +171,19 @@ bool CopiarContenido(int entrada, int salida) {
 }
 
 }  // namespace
+
+bool EscribirTodo(int fd, const char* datos, std::size_t n) {
+  while (n > 0) {
+    const ssize_t escrito = ::write(fd, datos, n);
+    if (escrito < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    datos += escrito;
+    n -= static_cast<std::size_t>(escrito);
+  }
+  return true;
+}
 
 Manejador::Manejador(Nativo nativo) : nativo_(nativo < 0 ? kNinguno : nativo) {}
 
@@ -351,15 +351,6 @@ std::optional<Fallo> Origen::Reemplazar(Temporal& temporal) {
 
 Manejador::Nativo SalidaEstandar() {
   return STDOUT_FILENO;
-}
-
-bool Escritura::Escribir(const char* datos, std::size_t n) {
-  if (!EscribirTodo(destino_, datos, n)) {
-    error_ = UltimoError();
-    return false;
-  }
-  escritos_ += static_cast<std::int64_t>(n);
-  return true;
 }
 
 }  // namespace tildora

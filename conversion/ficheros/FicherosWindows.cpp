@@ -72,17 +72,6 @@ bool MismoFichero(const Huella& a, const Huella& b) {
   return a.dispositivo == b.dispositivo && a.identificador == b.identificador;
 }
 
-bool EscribirTodo(HANDLE fichero, const char* datos, std::size_t n) {
-  while (n > 0) {
-    const DWORD tramo = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
-    DWORD escrito = 0;
-    if (!::WriteFile(fichero, datos, tramo, &escrito, nullptr) || escrito == 0) return false;
-    datos += escrito;
-    n -= escrito;
-  }
-  return true;
-}
-
 // The volume root ("\\?\C:\") that holds the path.
 std::wstring Volumen(const std::wstring& ruta) {
   std::wstring raiz(ruta.size() + 2, L'\0');
@@ -162,6 +151,17 @@ std::error_code Denegado() {
 }
 
 }  // namespace
+
+bool EscribirTodo(HANDLE fichero, const char* datos, std::size_t n) {
+  while (n > 0) {
+    const DWORD tramo = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    DWORD escrito = 0;
+    if (!::WriteFile(fichero, datos, tramo, &escrito, nullptr) || escrito == 0) return false;
+    datos += escrito;
+    n -= escrito;
+  }
+  return true;
+}
 
 Manejador::Manejador(Nativo nativo) : nativo_(nativo == INVALID_HANDLE_VALUE ? kNinguno : nativo) {}
 
@@ -345,15 +345,6 @@ std::optional<Fallo> Origen::Reemplazar(Temporal& temporal) {
 
 Manejador::Nativo SalidaEstandar() {
   return ::GetStdHandle(STD_OUTPUT_HANDLE);
-}
-
-bool Escritura::Escribir(const char* datos, std::size_t n) {
-  if (!EscribirTodo(destino_, datos, n)) {
-    error_ = UltimoError();
-    return false;
-  }
-  escritos_ += static_cast<std::int64_t>(n);
-  return true;
 }
 
 std::optional<Fallo> Unidad::Preparar() {

@@ -57,11 +57,11 @@ void Formulario::AlRecibirFoco(std::string_view nombre, Manejador manejador) {
   Comprobar(nombre, Clase::Cuadro);
   foco_[std::string(nombre)] = std::move(manejador);
 }
-void Formulario::AlBajarRaton(std::string_view nombre, ManejadorRaton manejador) {
+void Formulario::AlBajarRaton(std::string_view nombre, Manejador manejador) {
   Comprobar(nombre, Clase::Etiqueta);
   bajarRaton_[std::string(nombre)] = std::move(manejador);
 }
-void Formulario::AlSubirRaton(std::string_view nombre, ManejadorRaton manejador) {
+void Formulario::AlSubirRaton(std::string_view nombre, Manejador manejador) {
   Comprobar(nombre, Clase::Etiqueta);
   subirRaton_[std::string(nombre)] = std::move(manejador);
 }
@@ -117,11 +117,11 @@ void Formulario::Click(int c) {
 void Formulario::RecibirFoco(int c) {
   Llamar(foco_, control(c));
 }
-void Formulario::BajarRaton(int c, const Raton& raton) {
-  Llamar(bajarRaton_, control(c), raton);
+void Formulario::BajarRaton(int c) {
+  Llamar(bajarRaton_, control(c));
 }
-void Formulario::SubirRaton(int c, const Raton& raton) {
-  Llamar(subirRaton_, control(c), raton);
+void Formulario::SubirRaton(int c) {
+  Llamar(subirRaton_, control(c));
 }
 void Formulario::PulsarTecla(int codigo) {
   if (tecla_) tecla_(codigo);

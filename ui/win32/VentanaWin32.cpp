@@ -267,14 +267,6 @@ HBRUSH VentanaWin32::Colorear(HDC dc, HWND hwnd) const {
   return c.pincel;
 }
 
-capa::Raton VentanaWin32::Raton(int boton, WPARAM w, LPARAM l) const {
-  const Pantalla& pantalla = plataforma_.pantalla();
-  const int mayusculas = (w & MK_SHIFT ? capa::kMayusculas : 0) |
-                         (w & MK_CONTROL ? capa::kControl : 0) |
-                         (::GetKeyState(VK_MENU) < 0 ? capa::kAlt : 0);
-  return {boton, mayusculas, pantalla.TwipsX(GET_X_LPARAM(l)), pantalla.TwipsY(GET_Y_LPARAM(l))};
-}
-
 LRESULT CALLBACK VentanaWin32::ProcedimientoForma(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
   if (mensaje == WM_NCCREATE) {
     auto* ventana = static_cast<VentanaWin32*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
@@ -362,41 +354,30 @@ LRESULT CALLBACK VentanaWin32::ProcedimientoEtiqueta(HWND hwnd, UINT mensaje, WP
 
 // The label that took the press keeps the mouse until the release, wherever that happens.
 LRESULT VentanaWin32::MensajeEtiqueta(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
-  int boton = 0;
   bool baja = false;
   switch (mensaje) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      baja = true;
-      [[fallthrough]];
-    case WM_LBUTTONUP:
-      boton = capa::kBotonIzquierdo;
-      break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
-      baja = true;
-      [[fallthrough]];
-    case WM_RBUTTONUP:
-      boton = capa::kBotonDerecho;
-      break;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
       baja = true;
-      [[fallthrough]];
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-      boton = capa::kBotonCentral;
       break;
     default:
       return ::DefSubclassProc(hwnd, mensaje, w, l);
   }
   const int posicion = Posicion(hwnd);
-  const capa::Raton raton = Raton(boton, w, l);
   if (baja) {
     ::SetCapture(hwnd);
-    eventos_->BajarRaton(posicion, raton);
+    eventos_->BajarRaton(posicion);
   } else {
     if (::GetCapture() == hwnd) ::ReleaseCapture();
-    eventos_->SubirRaton(posicion, raton);
+    eventos_->SubirRaton(posicion);
   }
   return 0;
 }

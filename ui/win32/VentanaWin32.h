@@ -59,7 +59,6 @@ class VentanaWin32 final : public capa::Ventana {
   }
   HBRUSH Colorear(HDC dc, HWND hwnd) const;
   void Enfocar();
-  capa::Raton Raton(int boton, WPARAM w, LPARAM l) const;
 
   PlataformaWin32& plataforma_;
   capa::Eventos* eventos_;

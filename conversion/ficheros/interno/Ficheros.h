@@ -94,12 +94,22 @@ class Origen {
 #endif
 };
 
+// Writes all n bytes, or returns false with the system's error left for UltimoError().
+bool EscribirTodo(Manejador::Nativo destino, const char* datos, std::size_t n);
+
 // Writes to a system handle it does not own, counting the bytes and keeping the error of a
 // failed write.
 class Escritura final : public Destino {
  public:
   explicit Escritura(Manejador::Nativo destino) : destino_(destino) {}
-  bool Escribir(const char* datos, std::size_t n) override;
+  bool Escribir(const char* datos, std::size_t n) override {
+    if (!EscribirTodo(destino_, datos, n)) {
+      error_ = UltimoError();
+      return false;
+    }
+    escritos_ += static_cast<std::int64_t>(n);
+    return true;
+  }
   std::int64_t Escritos() const { return escritos_; }
   const std::error_code& error() const { return error_; }
 
