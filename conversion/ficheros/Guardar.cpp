@@ -31,10 +31,11 @@ std::optional<std::string> ConvertirEnSitio(const std::string& ruta,
   FicheroEscritura temporal;
   if (auto mensaje = trabajo.CrearTemporal(temporal)) return mensaje;
 
-  if (!ConvertirFichero(origen.Fichero(), codificacion, temporal, alcance) ||
-      !temporal.Sincronizar()) {
+  const ResultadoConversion conversion =
+      ConvertirFichero(origen.Fichero(), codificacion, temporal, alcance);
+  if (!conversion || !temporal.Sincronizar()) {
     trabajo.BorrarTemporal(temporal);
-    return std::string(kMensajeConversion);
+    return MensajeConversion(conversion);
   }
   // Every change makes the text longer, so a text of the same size is the same text.
   if (temporal.Escritos() == origen.Tamano()) {

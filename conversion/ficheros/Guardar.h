@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Alcance.h"
-#include "Codificacion.h"
+#include "Codificaciones.h"
 #include "CuadroMensaje.h"
 
 namespace tildora {

@@ -20,6 +20,8 @@ inline constexpr std::string_view kMensajeReemplazo =
     "No se puede reemplazar el fichero de origen. El fichero no se ha modificado.";
 inline constexpr std::string_view kMensajeConversion =
     "Error al convertir el fichero. El fichero de origen no se ha modificado.";
+inline constexpr std::string_view kMensajeNoEsTexto =
+    "El fichero no es una página de texto. El fichero de origen no se ha modificado.";
 
 inline constexpr std::string_view kMensajeCambiado =
     "El fichero de origen ha cambiado durante la conversión. No se ha reemplazado.";
@@ -27,6 +29,12 @@ inline constexpr std::string_view kMensajeSinCasa =
     "No se encuentra la carpeta personal (HOME). El fichero de origen no se ha modificado.";
 inline constexpr std::string_view kMensajeTurno =
     "Otra conversión está en curso. Inténtalo de nuevo cuando termine.";
+
+// The encoding the page declares, as it writes it.
+inline std::string MensajeCodificacionIlegible(std::string_view nombre) {
+  return "La página declara una codificación que Tildora no puede leer: " + std::string(nombre) +
+         ". El fichero de origen no se ha modificado.";
+}
 
 // The folder at fault is named in the message.
 inline std::string MensajeCarpetaInsegura(std::string_view carpeta) {

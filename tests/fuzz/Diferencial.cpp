@@ -191,7 +191,8 @@ Salida ConvertirFicheroReal(const Caso& caso) {
   FicheroLectura origen;
   if (!origen.Abrir("/proc/self/fd/" + std::to_string(fd))) std::abort();
   Memoria memoria(caso.limite);
-  salida.correcto = ConvertirFichero(origen, std::nullopt, memoria, caso.alcance);
+  salida.correcto =
+      static_cast<bool>(ConvertirFichero(origen, std::nullopt, memoria, caso.alcance));
   salida.texto = memoria.texto;
   salida.escritoTrasFallo = memoria.escritoTrasFallo;
   ::close(fd);

@@ -1,0 +1,353 @@
+// The converter for the encodings it reads a character at a time: the multi-byte ones of China,
+// Japan and Korea (for their letters or the whole page), ISO-2022-JP and UTF-16. Each character
+// is its original bytes and, where known, its code point; tags, line ends and letters are found
+// among characters, never among the bytes inside one.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "Conversor.h"
+#include "ConversorCaracteres.h"
+#include "Referencias.h"
+#include "TablaCodificaciones.h"
+#include "TablaEntidades.h"
+
+namespace tildora {
+namespace {
+
+constexpr char32_t kSinCodigo = std::numeric_limits<char32_t>::max();
+constexpr unsigned char kEsc = 0x1B;
+constexpr int kNivelMinimo = std::numeric_limits<std::int16_t>::min();
+constexpr int kNivelMaximo = std::numeric_limits<std::int16_t>::max();
+
+struct Leido {
+  enum class Tipo : std::uint8_t { Caracter, Invalido, Escape, Cortado } tipo;
+  std::uint8_t largo;       // bytes taken
+  char32_t codigo;          // kSinCodigo where the system must say
+  Iso estado = Iso::Ascii;  // ISO-2022-JP: the state it was read in, or that an escape sets
+};
+
+bool En(unsigned char c, unsigned char desde, unsigned char hasta) {
+  return c >= desde && c <= hasta;
+}
+
+// A lead byte and the byte after it: the pair, an error of both (a byte from 0x80 that cannot
+// follow) or of the lead alone (an ASCII byte, read again on its own), as the Encoding
+// Standard's decoders read them.
+Leido Par(bool sigue, unsigned char siguiente) {
+  if (sigue) return {Leido::Tipo::Caracter, 2, kSinCodigo};
+  return {Leido::Tipo::Invalido, static_cast<std::uint8_t>(siguiente >= 0x80 ? 2 : 1), 0};
+}
+
+Leido LeerMultibyte(Codificacion codificacion, const unsigned char* p, const unsigned char* fin) {
+  const unsigned char b = *p;
+  const auto hay = [&](std::size_t n) { return fin - p >= static_cast<std::ptrdiff_t>(n); };
+  constexpr Leido kCortado{Leido::Tipo::Cortado, 0, 0};
+  constexpr Leido kInvalido{Leido::Tipo::Invalido, 1, 0};
+  if (b < 0x80) return {Leido::Tipo::Caracter, 1, b};
+  switch (codificacion) {
+    case Codificacion::Gbk:
+    case Codificacion::Gb18030:
+      if (b == 0x80) return {Leido::Tipo::Caracter, 1, 0x20AC};
+      if (b == 0xFF) return kInvalido;
+      if (!hay(2)) return kCortado;
+      if (En(p[1], 0x30, 0x39)) {
+        if (!hay(3)) return kCortado;
+        if (!En(p[2], 0x81, 0xFE)) return kInvalido;
+        if (!hay(4)) return kCortado;
+        if (!En(p[3], 0x30, 0x39)) return kInvalido;
+        return {Leido::Tipo::Caracter, 4, kSinCodigo};
+      }
+      return Par(En(p[1], 0x40, 0x7E) || En(p[1], 0x80, 0xFE), p[1]);
+    case Codificacion::Big5:
+      if (!En(b, 0x81, 0xFE)) return kInvalido;
+      if (!hay(2)) return kCortado;
+      return Par(En(p[1], 0x40, 0x7E) || En(p[1], 0xA1, 0xFE), p[1]);
+    case Codificacion::EucJp:
+      if (b != 0x8E && b != 0x8F && !En(b, 0xA1, 0xFE)) return kInvalido;
+      if (!hay(2)) return kCortado;
+      if (b == 0x8E) {
+        if (En(p[1], 0xA1, 0xDF)) return {Leido::Tipo::Caracter, 2, 0xFF61 - 0xA1 + char32_t{p[1]}};
+        return Par(false, p[1]);
+      }
+      if (b == 0x8F) {
+        if (!En(p[1], 0xA1, 0xFE)) return Par(false, p[1]);
+        if (!hay(3)) return kCortado;
+        if (En(p[2], 0xA1, 0xFE)) return {Leido::Tipo::Caracter, 3, kSinCodigo};
+        return {Leido::Tipo::Invalido, static_cast<std::uint8_t>(p[2] >= 0x80 ? 3 : 2), 0};
+      }
+      return Par(En(p[1], 0xA1, 0xFE), p[1]);
+    case Codificacion::ShiftJis:
+      if (b == 0x80) return {Leido::Tipo::Caracter, 1, 0x80};
+      if (En(b, 0xA1, 0xDF)) return {Leido::Tipo::Caracter, 1, 0xFF61 - 0xA1 + char32_t{b}};
+      if (!En(b, 0x81, 0x9F) && !En(b, 0xE0, 0xFC)) return kInvalido;
+      if (!hay(2)) return kCortado;
+      return Par(En(p[1], 0x40, 0x7E) || En(p[1], 0x80, 0xFC), p[1]);
+    default:  // EUC-KR
+      if (!En(b, 0x81, 0xFE)) return kInvalido;
+      if (!hay(2)) return kCortado;
+      return Par(En(p[1], 0x41, 0xFE), p[1]);
+  }
+}
+
+Leido LeerUtf16(bool le, const unsigned char* p, const unsigned char* fin) {
+  const auto unidad = [le](const unsigned char* u) -> char32_t {
+    return le ? u[0] | u[1] << 8 : u[0] << 8 | u[1];
+  };
+  if (fin - p < 2) return {Leido::Tipo::Cortado, 0, 0};
+  const char32_t u = unidad(p);
+  if (u < 0xD800 || u > 0xDFFF) return {Leido::Tipo::Caracter, 2, u};
+  if (u >= 0xDC00) return {Leido::Tipo::Invalido, 2, 0};
+  if (fin - p < 4) return {Leido::Tipo::Cortado, 0, 0};
+  const char32_t v = unidad(p + 2);
+  if (v < 0xDC00 || v > 0xDFFF) return {Leido::Tipo::Invalido, 2, 0};
+  return {Leido::Tipo::Caracter, 4, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00)};
+}
+
+Leido LeerIso2022Jp(Iso estado, const unsigned char* p, const unsigned char* fin) {
+  const unsigned char b = *p;
+  if (b == kEsc) {
+    if (fin - p < 2) return {Leido::Tipo::Cortado, 0, 0};
+    if (p[1] == '(' || p[1] == '$') {
+      if (fin - p < 3) return {Leido::Tipo::Cortado, 0, 0};
+      const unsigned char c = p[2];
+      if (p[1] == '(' && (c == 'B' || c == 'J' || c == 'I')) {
+        return {Leido::Tipo::Escape, 3, 0,
+                c == 'B'   ? Iso::Ascii
+                : c == 'J' ? Iso::Roman
+                           : Iso::Katakana};
+      }
+      if (p[1] == '$' && (c == '@' || c == 'B')) return {Leido::Tipo::Escape, 3, 0, Iso::Jis0208};
+    }
+    return {Leido::Tipo::Invalido, 1, 0, estado};
+  }
+  switch (estado) {
+    case Iso::Ascii:
+    case Iso::Roman:
+      if (b >= 0x80 || b == 0x0E || b == 0x0F) return {Leido::Tipo::Invalido, 1, 0, estado};
+      if (estado == Iso::Roman && b == 0x5C) return {Leido::Tipo::Caracter, 1, 0xA5, estado};
+      if (estado == Iso::Roman && b == 0x7E) return {Leido::Tipo::Caracter, 1, 0x203E, estado};
+      return {Leido::Tipo::Caracter, 1, b, estado};
+    case Iso::Katakana:
+      if (!En(b, 0x21, 0x5F)) return {Leido::Tipo::Invalido, 1, 0, estado};
+      return {Leido::Tipo::Caracter, 1, 0xFF61 - 0x21 + char32_t{b}, estado};
+    case Iso::Jis0208:
+      if (!En(b, 0x21, 0x7E)) return {Leido::Tipo::Invalido, 1, 0, estado};
+      if (fin - p < 2) return {Leido::Tipo::Cortado, 0, 0};
+      if (En(p[1], 0x21, 0x7E)) return {Leido::Tipo::Caracter, 2, kSinCodigo, estado};
+      return {Leido::Tipo::Invalido, static_cast<std::uint8_t>(p[1] == kEsc ? 1 : 2), 0, estado};
+  }
+  return {Leido::Tipo::Invalido, 1, 0, estado};
+}
+
+// The letter a character is, or kSinCodigo.
+char32_t Letra(Codificacion codificacion, const unsigned char* bytes, const Leido& l) {
+  if (FamiliaDe(codificacion) == Familia::Utf16) {
+    const bool letra = l.codigo < 0x100 && BuscarEntidad(static_cast<unsigned char>(l.codigo));
+    return letra ? l.codigo : kSinCodigo;
+  }
+  for (const LetraMultibyte& m : kLetrasMultibyte) {
+    if (m.codificacion == codificacion && m.bytes.size() == l.largo &&
+        std::memcmp(m.bytes.data(), bytes, l.largo) == 0) {
+      return m.letra;
+    }
+  }
+  return kSinCodigo;
+}
+
+}  // namespace
+
+void Conversor::SoltarCortado() {
+  if (!caracteres_) return;
+  Emitir(caracteres_->pendiente, caracteres_->n);
+  caracteres_->n = 0;
+}
+
+void Conversor::IniciarCaracteres() {
+  caracteres_ = std::make_unique<EstadoCaracteres>();
+}
+
+void Conversor::EmitirFinDeLinea() {
+  if (familia_ != Familia::Utf16) {
+    Emitir("\r\n", 2);
+  } else {
+    Emitir(codificacion_ == Codificacion::Utf16le ? "\r\0\n\0" : "\0\r\0\n", 4);
+  }
+}
+
+void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* fin) {
+  EstadoCaracteres& c = *caracteres_;
+  const bool todo = alcance_ == Alcance::Todo;
+  const bool iso = familia_ == Familia::Iso2022Jp;
+  const bool utf16 = familia_ == Familia::Utf16;
+  const bool le = codificacion_ == Codificacion::Utf16le;
+
+  // Bytes of the page as they are; ISO-2022-JP's in the state they were read in.
+  const auto verbatim = [&](const unsigned char* bytes, std::size_t n, Iso estado) {
+    if (iso && todo && c.salida != estado) {
+      static constexpr const char* kEscapes[] = {"\x1B(B", "\x1B(J", "\x1B(I", "\x1B$B"};
+      Emitir(kEscapes[static_cast<int>(estado)], 3);
+      c.salida = estado;
+    }
+    Emitir(bytes, n);
+  };
+  const auto referencia = [&](char32_t codigo) {
+    char texto[kHuecoReferencia];
+    const std::size_t n = EscribirReferencia(codigo, texto);
+    if (iso && (c.salida == Iso::Katakana || c.salida == Iso::Jis0208)) {
+      Emitir("\x1B(B", 3);
+      c.salida = Iso::Ascii;
+    }
+    if (!utf16) {
+      Emitir(texto, n);
+      return;
+    }
+    char unidades[2 * kHuecoReferencia] = {};
+    for (std::size_t k = 0; k < n; ++k) unidades[2 * k + (le ? 0 : 1)] = texto[k];
+    Emitir(unidades, 2 * n);
+  };
+  // The batch's characters, each its reference or, where the system cannot read it, its bytes.
+  const auto vaciarTanda = [&] {
+    if (c.caracteres == 0) return;
+    const std::string_view todos(reinterpret_cast<const char*>(c.bytes), c.usados);
+    const bool juntos =
+        descodificador_ && descodificador_->Decodificar(todos, c.caracteres, c.codigos);
+    const unsigned char* b = c.bytes;
+    for (std::size_t k = 0; k < c.caracteres; b += c.largos[k++]) {
+      const std::string_view uno(reinterpret_cast<const char*>(b), c.largos[k]);
+      char32_t codigo;
+      if (juntos || (descodificador_ && descodificador_->Decodificar(uno, 1, &codigo))) {
+        referencia(juntos ? c.codigos[k] : codigo);
+        continue;
+      }
+      unsigned char original[4];
+      for (std::size_t j = 0; j < c.largos[k]; ++j) original[j] = iso ? b[j] & 0x7F : b[j];
+      verbatim(original, c.largos[k], Iso::Jis0208);
+    }
+    c.caracteres = c.usados = 0;
+  };
+
+  // The character at q, with the bytes up to `hasta`.
+  const auto leer = [&](const unsigned char* q, const unsigned char* hasta) {
+    if (utf16) return LeerUtf16(le, q, hasta);
+    if (iso) return LeerIso2022Jp(c.estado, q, hasta);
+    return LeerMultibyte(codificacion_, q, hasta);
+  };
+
+  // Converts one character read at q; false when the conversion fails there.
+  const auto convertir = [&](const unsigned char* q, const Leido& l) {
+    if (l.tipo == Leido::Tipo::Escape) {
+      vaciarTanda();
+      c.estado = l.estado;
+      if (!todo) {
+        Emitir(q, l.largo);
+        c.salida = l.estado;
+      }
+      return true;
+    }
+    const bool ascii = l.tipo == Leido::Tipo::Caracter && l.codigo < 0x80 &&
+                       (!iso || l.estado == Iso::Ascii || l.estado == Iso::Roman);
+    const char32_t unidad = ascii ? l.codigo : kSinCodigo;
+    if (unidad == '\n' && trasCR_) {  // written with its CR
+      trasCR_ = false;
+      lineaAbierta_ = false;
+      return true;
+    }
+    trasCR_ = false;
+    int nivel = nivel_ + (unidad == '<') - (unidad == '>');
+    if (nivel < kNivelMinimo || nivel > kNivelMaximo) {
+      vaciarTanda();
+      Fallar(Fallo::Nivel);
+      return false;
+    }
+    const bool fuera = nivel_ + (unidad == '<') <= 0;
+    nivel_ = static_cast<std::int16_t>(nivel);
+    lineaAbierta_ = unidad != '\r';
+    const bool bom = utf16 && principio_ && l.codigo == 0xFEFF;
+    principio_ = false;
+    if (!utf16 && *q == 0) {
+      vaciarTanda();
+      if (detenerEnNulo_) {
+        Fallar(Fallo::Nulo);
+        return false;
+      }
+    }
+    if (unidad == '\r') {
+      vaciarTanda();
+      trasCR_ = true;
+      if (utf16) {
+        EmitirFinDeLinea();
+      } else {
+        verbatim(reinterpret_cast<const unsigned char*>("\r\n"), 2, l.estado);
+      }
+      return true;
+    }
+    if (fuera && l.tipo == Leido::Tipo::Caracter && !ascii && !bom) {
+      if (!todo) {
+        if (const char32_t letra = Letra(codificacion_, q, l); letra != kSinCodigo) {
+          referencia(letra);
+          return true;
+        }
+      } else if (l.codigo != kSinCodigo) {
+        vaciarTanda();
+        referencia(l.codigo);
+        return true;
+      } else {
+        if (c.caracteres == EstadoCaracteres::kTanda) vaciarTanda();
+        for (std::size_t j = 0; j < l.largo; ++j) {
+          c.bytes[c.usados + j] = iso ? static_cast<unsigned char>(q[j] | 0x80) : q[j];
+        }
+        c.usados += l.largo;
+        c.largos[c.caracteres++] = l.largo;
+        return true;
+      }
+    }
+    vaciarTanda();
+    verbatim(q, l.largo, l.estado);
+    return true;
+  };
+
+  if (c.n > 0) {
+    // The cut character, completed with as many of this block's bytes as it needs.
+    unsigned char bytes[8];
+    const std::size_t antes = c.n;
+    const std::size_t nuevos = std::min<std::size_t>(sizeof bytes - antes, fin - p);
+    std::memcpy(bytes, c.pendiente, antes);
+    std::memcpy(bytes + antes, p, nuevos);
+    const Leido l = leer(bytes, bytes + antes + nuevos);
+    if (l.tipo == Leido::Tipo::Cortado) {
+      std::memcpy(c.pendiente, bytes, antes + nuevos);
+      c.n = static_cast<std::uint8_t>(antes + nuevos);
+      return;
+    }
+    c.n = 0;
+    if (l.largo <= antes) {
+      // An error of its first bytes: they go as they are, and the rest are read again.
+      if (!convertir(bytes, l)) return;
+      std::memcpy(c.pendiente, bytes + l.largo, antes - l.largo);
+      c.n = static_cast<std::uint8_t>(antes - l.largo);
+      if (c.n > 0) {
+        ProcesarCaracteres(p, fin);
+        return;
+      }
+    } else {
+      if (!convertir(bytes, l)) return;
+      vaciarTanda();  // its bytes are not the block's
+      p += l.largo - antes;
+    }
+  }
+  while (p < fin && correcto_) {
+    const Leido l = leer(p, fin);
+    if (l.tipo == Leido::Tipo::Cortado) {
+      vaciarTanda();
+      c.n = static_cast<std::uint8_t>(fin - p);
+      std::memcpy(c.pendiente, p, c.n);
+      return;
+    }
+    if (!convertir(p, l)) return;
+    p += l.largo;
+  }
+  vaciarTanda();
+}
+
+}  // namespace tildora

@@ -1,0 +1,28 @@
+// Where the converter is in a page it reads a character at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Conversor.h"
+
+namespace tildora {
+
+// The states of ISO-2022-JP, switched by its escape sequences.
+enum class Iso : std::uint8_t { Ascii, Roman, Katakana, Jis0208 };
+
+struct Conversor::EstadoCaracteres {
+  unsigned char pendiente[4];  // the start of a character that the last block cut
+  std::uint8_t n = 0;
+  Iso estado = Iso::Ascii;  // ISO-2022-JP: what the page's bytes are in
+  Iso salida = Iso::Ascii;  // and what the output's are in
+  // The whole page of a multi-byte encoding: characters whose code points the system gives, a
+  // batch at a time. ISO-2022-JP's pairs are kept as EUC-JP's.
+  static constexpr std::size_t kTanda = 256;
+  unsigned char bytes[4 * kTanda];
+  std::uint8_t largos[kTanda];
+  std::size_t caracteres = 0, usados = 0;
+  char32_t codigos[kTanda];
+};
+
+}  // namespace tildora
