@@ -117,7 +117,8 @@ ResultadoConversion ConvertirFichero(FicheroLectura& origen,
     // refused before anything is written.
     char cabecera[kCabeceraDeclaracion];
     const std::ptrdiff_t leidos = origen.LeerEn(cabecera, sizeof cabecera, 0);
-    if (leidos < 0) return {Tipo::Fallida, {}};
+    // Windows moves the file's position on a read at an offset.
+    if (leidos < 0 || !origen.Rebobinar()) return {Tipo::Fallida, {}};
     const std::string_view principio(cabecera, static_cast<std::size_t>(leidos));
     if (!codificacion) codificacion = Encontrar(origen, principio, resultado);
     if (!codificacion) return resultado;

@@ -58,7 +58,10 @@ class DescodificadorWindows final : public Descodificador {
 }  // namespace
 
 std::unique_ptr<Descodificador> DescodificadorDelSistema(Codificacion codificacion) {
-  const UINT pagina = PaginaDeCodigos(codificacion);
+  UINT pagina = PaginaDeCodigos(codificacion);
+  // Without gb18030 (Wine has none), GBK reads the two-byte characters; the four-byte ones then
+  // stay as they are.
+  if (pagina == 54936 && !IsValidCodePage(pagina)) pagina = 936;
   if (pagina == 0 || !IsValidCodePage(pagina)) return nullptr;
   return std::make_unique<DescodificadorWindows>(pagina);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Crash states of tildora-cli: killed, or failing with EIO, ENOSPC and EXDEV, at each write,
-fsync, rename and unlink that a conversion makes (strace fault injection), with the scratch file
+"""Crash states of tildora-cli: killed, or failing with EIO, ENOSPC and EXDEV, at each read (the
+encoding's check and the conversion's), write, fsync, rename and unlink that a conversion makes (strace fault injection), with the scratch file
 on the source's filesystem and on another one, and with a source that carries an access list and
 an attribute for the new file to take. Usage: estados.py TILDORA_CLI"""
 import collections
@@ -23,7 +23,7 @@ NUEVA = CONVERTIDA * 10000
 # The folders and the source are opened by openat; the new file takes the source's owner, mode,
 # access list and attributes by fchown, fchmod, fsetxattr and fremovexattr.
 LLAMADAS = ("write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "unlink", "unlinkat",
-            "openat", "fchown", "fchmod", "fsetxattr", "fremovexattr")
+            "openat", "fchown", "fchmod", "fsetxattr", "fremovexattr", "read", "pread64")
 FALTAS = ("signal=KILL", "error=EIO", "error=ENOSPC", "error=EXDEV")
 
 LINEA = re.compile(r"^(?:(\d+) +)?(\w+)\((.*)\) += (-?\d+)(.*)$")
@@ -221,7 +221,8 @@ class EstadosDeFallo(ConCarpetas):
         self.assertGreaterEqual(
             sum(1 for n, a, *_ in trazadas if n == "fsetxattr" and esc.es_suya(n, a)), 2)
         self.comprobar_orden(trazadas, esc, nombre_temporal)
-        self.comprobar_fallos(esc, trazadas, [n for n in LLAMADAS if n not in ("write", "openat")])
+        self.comprobar_fallos(esc, trazadas,
+                              [n for n in LLAMADAS if n not in ("write", "openat", "read", "pread64")])
 
     def test_mismo_sistema_de_ficheros_con_acl_y_atributo(self):
         self.con_marcas("mismo-marcas", False, "/WINDOWS/TEMP/temp.web")
