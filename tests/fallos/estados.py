@@ -149,12 +149,14 @@ class EstadosDeFallo(ConCarpetas):
             # every thread. Only those on the conversion's own files are tried, not those a
             # sanitizer's runtime makes for itself.
             vistas = collections.Counter()
-            propias = []
+            propias, ajenas = [], set()
             for t in trazadas:
                 if t[0] == llamada:
                     vistas[t[4]] += 1
-                    if esc.es_suya(*t[:2]):
-                        propias.append(vistas[t[4]])
+                    (propias.append if esc.es_suya(*t[:2]) else ajenas.add)(vistas[t[4]])
+            # The nth call of another thread that is not ours (the loader reading a library)
+            # would be faulted too.
+            propias = [n for n in propias if n not in ajenas]
             if propias:
                 print(f"\n  {os.path.basename(esc.fuente)}: {llamada} {propias}", end="")
             for n in propias:
