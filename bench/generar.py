@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a deterministic benchmark page of about the given size.
 
-  generar.py espanol-crlf|espanol-lf|ascii-utf8 BYTES FILE
+  generar.py espanol-crlf|espanol-lf|ascii-utf8|ruso-koi8r BYTES FILE
 
 espanol-*: Spanish prose in HTML mark-up, Windows-1252, dense with accented letters, with CR LF
 or LF line ends. ascii-utf8: mostly ASCII mark-up, English prose and code samples, with some
@@ -121,6 +121,15 @@ def bloque_ascii(r):
     return '<p class="body-text">%s.</p>' % envolver(palabras.capitalize(), 100)
 
 
+RUSO = ("руководство сервер модуль запрос файл каталог настройка директива адрес имя порт "
+        "доступ пользователь страница документ язык кодировка время версия система").split()
+
+
+def bloque_ruso(r):
+    palabras = " ".join(r.choice(RUSO) for _ in range(r.randint(20, 60)))
+    return '<p class="texto">%s.</p>' % envolver(palabras.capitalize(), 100)
+
+
 def main():
     tipo, tamano, ruta = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     r = random.Random(20010)
@@ -132,6 +141,10 @@ def main():
         codificacion, generar = "utf-8", bloque_ascii
         cabeza = ('<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
                   "<title>Developer notes</title>\n</head>\n<body>")
+    elif tipo == "ruso-koi8r":
+        codificacion, generar = "koi8_r", bloque_ruso
+        cabeza = ('<!DOCTYPE html>\n<html lang="ru">\n<head>\n<meta charset="koi8-r">\n'
+                  "<title>Руководство</title>\n</head>\n<body>")
     else:
         sys.exit("tipo desconocido: " + tipo)
     fin_linea = "\r\n" if tipo == "espanol-crlf" else "\n"

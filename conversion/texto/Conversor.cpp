@@ -489,8 +489,17 @@ Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t blo
   if (familia_ == Familia::Utf8) {
     via_ = kViaUtf8;
   } else if (familia_ == Familia::UnByte) {
-    if (codificacion != Codificacion::Windows1252)
+    if (codificacion != Codificacion::Windows1252) {
       propias_ = HacerTablas(codificacion, alcance, true);
+      // Without one of the letters (KOI8-R, windows-1251 …) no byte from 0x80 changes: the
+      // loop copies them at full speed.
+      const TablaSalida& fuera = propias_->salida;
+      if (alcance == Alcance::Letras &&
+          std::none_of(fuera[0] + 0x80, fuera[0] + 0x100,
+                       [](const Salida& s) { return s.longitud > 1; })) {
+        via_ = kViaAscii;
+      }
+    }
   } else if (familia_ == Familia::Multibyte && alcance == Alcance::Letras &&
              !TieneLetras(codificacion)) {
     via_ = kViaAscii;
