@@ -562,6 +562,7 @@ bool Conversor::ConvertirBloque(std::string_view bloque) {
 bool Conversor::Terminar() {
   SoltarPendiente();
   if (lineaAbierta_) EmitirFinDeLinea();
+  SoltarImpar();
   lineaAbierta_ = false;
   trasCR_ = false;
   Vaciar(true);
@@ -668,7 +669,8 @@ __attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned ch
       const unsigned char* const siguiente =
           ConvertirBytes<kVia, kTodo>(p, cuantos, fin, e, pendiente_);
       if (siguiente < hasta) {
-        Fallar(Fallo::Nivel);
+        // A NUL before it says more: the bytes are no text.
+        Fallar(e.nulo && detenerEnNulo_ ? Fallo::Nulo : Fallo::Nivel);
         nivel_ = static_cast<std::int16_t>(e.nivel);
         return;
       }

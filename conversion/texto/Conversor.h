@@ -16,6 +16,8 @@
 
 namespace tildora {
 
+enum class Iso : std::uint8_t;
+
 // Streams text to a Destino, buffered. Lines end at CR or CR LF and are written with CR LF; a
 // lone LF is an ordinary character. Text may be fed line by line or in blocks cut anywhere, with
 // the same result. Characters, tags and line ends are those of the given encoding, and what is
@@ -75,10 +77,18 @@ class Conversor {
   void IniciarCaracteres();
   // The bytes of a character that the page ended in, as they are.
   void SoltarCortado();
+  // UTF-16: a last byte that makes no unit, after the line end, which keeps to the units.
+  void SoltarImpar();
   // Encodings read a character at a time (ConversorCaracteres.cpp).
   void ProcesarCaracteres(const unsigned char* p, const unsigned char* fin);
   // A line end in the encoding's own form.
   void EmitirFinDeLinea();
+  // Bytes of the page as they are; ISO-2022-JP's in the state they were read in.
+  void EmitirEn(const unsigned char* bytes, std::size_t n, Iso estado);
+  // Text of ASCII characters (a reference, a line end); ISO-2022-JP's in a state that has them.
+  void EmitirAscii(const char* texto, std::size_t n);
+  // ISO-2022-JP: the output's state switched where it must be.
+  void CambiarSalida(Iso estado);
   void Fallar(Fallo fallo) {
     if (correcto_) fallo_ = fallo;
     correcto_ = false;

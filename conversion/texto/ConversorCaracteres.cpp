@@ -140,27 +140,78 @@ Leido LeerIso2022Jp(Iso estado, const unsigned char* p, const unsigned char* fin
   return {Leido::Tipo::Invalido, 1, 0, estado};
 }
 
-// The letter a character is, or kSinCodigo.
-char32_t Letra(Codificacion codificacion, const unsigned char* bytes, const Leido& l) {
+// The letter a character is, or kSinCodigo: in UTF-16 by its code point, in the multi-byte
+// encodings by its bytes.
+char32_t Letra(Codificacion codificacion, const unsigned char* bytes, std::size_t largo,
+               char32_t codigo) {
   if (FamiliaDe(codificacion) == Familia::Utf16) {
-    const bool letra = l.codigo < 0x100 && BuscarEntidad(static_cast<unsigned char>(l.codigo));
-    return letra ? l.codigo : kSinCodigo;
+    const bool letra = codigo < 0x100 && BuscarEntidad(static_cast<unsigned char>(codigo));
+    return letra ? codigo : kSinCodigo;
   }
   for (const LetraMultibyte& m : kLetrasMultibyte) {
-    if (m.codificacion == codificacion && m.bytes.size() == l.largo &&
-        std::memcmp(m.bytes.data(), bytes, l.largo) == 0) {
+    if (m.codificacion == codificacion && m.bytes.size() == largo &&
+        std::memcmp(m.bytes.data(), bytes, largo) == 0) {
       return m.letra;
     }
   }
   return kSinCodigo;
 }
 
+constexpr const char* kEscapes[] = {"\x1B(B", "\x1B(J", "\x1B(I", "\x1B$B"};
+
 }  // namespace
 
 void Conversor::SoltarCortado() {
   if (!caracteres_) return;
+  EstadoCaracteres& c = *caracteres_;
+  // ISO-2022-JP: an escape that the page ends in is an error, and the byte after it is read
+  // again, as a character or as a lead cut in its turn.
+  if (familia_ == Familia::Iso2022Jp && c.n == 2) {
+    const unsigned char despues = c.pendiente[1];
+    c.n = 1;
+    SoltarCortado();
+    ProcesarCaracteres(&despues, &despues + 1);
+  }
+  // UTF-16 keeps a byte that makes no unit for SoltarImpar.
+  const std::size_t n = familia_ == Familia::Utf16 ? c.n & ~std::size_t{1} : c.n;
+  if (n > 0) {
+    EmitirEn(c.pendiente, n, c.estado);
+    std::memmove(c.pendiente, c.pendiente + n, c.n - n);
+    c.n = static_cast<std::uint8_t>(c.n - n);
+    lineaAbierta_ = true;  // its bytes are the line's
+  }
+  if (c.escapes > 1) CambiarSalida(c.salida);  // the errors of the escapes that end the page
+}
+
+void Conversor::SoltarImpar() {
+  if (!caracteres_) return;
   Emitir(caracteres_->pendiente, caracteres_->n);
   caracteres_->n = 0;
+}
+
+void Conversor::CambiarSalida(Iso estado) {
+  EstadoCaracteres& c = *caracteres_;
+  // A run of escapes with nothing between shows an error for each after the first: as many
+  // written as the page has, the last of them the one needed.
+  const bool errores = c.escapes > 1;
+  for (; c.escapes > 1; --c.escapes) Emitir(kEscapes[0], 3);
+  c.escapes = 0;
+  if (errores || c.salida != estado) {
+    Emitir(kEscapes[static_cast<int>(estado)], 3);
+    c.salida = estado;
+  }
+}
+
+void Conversor::EmitirEn(const unsigned char* bytes, std::size_t n, Iso estado) {
+  if (familia_ == Familia::Iso2022Jp) CambiarSalida(estado);
+  Emitir(bytes, n);
+}
+
+void Conversor::EmitirAscii(const char* texto, std::size_t n) {
+  if (familia_ == Familia::Iso2022Jp) {
+    CambiarSalida(caracteres_->salida == Iso::Roman ? Iso::Roman : Iso::Ascii);
+  }
+  Emitir(texto, n);
 }
 
 void Conversor::IniciarCaracteres() {
@@ -169,7 +220,7 @@ void Conversor::IniciarCaracteres() {
 
 void Conversor::EmitirFinDeLinea() {
   if (familia_ != Familia::Utf16) {
-    Emitir("\r\n", 2);
+    EmitirAscii("\r\n", 2);
   } else {
     Emitir(codificacion_ == Codificacion::Utf16le ? "\r\0\n\0" : "\0\r\0\n", 4);
   }
@@ -182,24 +233,11 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
   const bool utf16 = familia_ == Familia::Utf16;
   const bool le = codificacion_ == Codificacion::Utf16le;
 
-  // Bytes of the page as they are; ISO-2022-JP's in the state they were read in.
-  const auto verbatim = [&](const unsigned char* bytes, std::size_t n, Iso estado) {
-    if (iso && todo && c.salida != estado) {
-      static constexpr const char* kEscapes[] = {"\x1B(B", "\x1B(J", "\x1B(I", "\x1B$B"};
-      Emitir(kEscapes[static_cast<int>(estado)], 3);
-      c.salida = estado;
-    }
-    Emitir(bytes, n);
-  };
   const auto referencia = [&](char32_t codigo) {
     char texto[kHuecoReferencia];
     const std::size_t n = EscribirReferencia(codigo, texto);
-    if (iso && (c.salida == Iso::Katakana || c.salida == Iso::Jis0208)) {
-      Emitir("\x1B(B", 3);
-      c.salida = Iso::Ascii;
-    }
     if (!utf16) {
-      Emitir(texto, n);
+      EmitirAscii(texto, n);
       return;
     }
     char unidades[2 * kHuecoReferencia] = {};
@@ -220,9 +258,16 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
         referencia(juntos ? c.codigos[k] : codigo);
         continue;
       }
+      // The letters are known without the system (Windows' Big5 lacks HKSCS's).
+      if (const char32_t letra =
+              iso ? kSinCodigo : Letra(codificacion_, b, c.largos[k], kSinCodigo);
+          letra != kSinCodigo) {
+        referencia(letra);
+        continue;
+      }
       unsigned char original[4];
       for (std::size_t j = 0; j < c.largos[k]; ++j) original[j] = iso ? b[j] & 0x7F : b[j];
-      verbatim(original, c.largos[k], Iso::Jis0208);
+      EmitirEn(original, c.largos[k], Iso::Jis0208);
     }
     c.caracteres = c.usados = 0;
   };
@@ -239,7 +284,10 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     if (l.tipo == Leido::Tipo::Escape) {
       vaciarTanda();
       c.estado = l.estado;
-      if (!todo) {
+      // The whole page drops the page's escapes and writes its own where bytes need them.
+      if (todo) {
+        ++c.escapes;
+      } else {
         Emitir(q, l.largo);
         c.salida = l.estado;
       }
@@ -251,6 +299,7 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     if (unidad == '\n' && trasCR_) {  // written with its CR
       trasCR_ = false;
       lineaAbierta_ = false;
+      c.escapes = 0;  // a character between them, though none is written
       return true;
     }
     trasCR_ = false;
@@ -265,7 +314,7 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     lineaAbierta_ = unidad != '\r';
     const bool bom = utf16 && principio_ && l.codigo == 0xFEFF;
     principio_ = false;
-    if (!utf16 && *q == 0) {
+    if (!utf16 && std::memchr(q, 0, l.largo) != nullptr) {
       vaciarTanda();
       if (detenerEnNulo_) {
         Fallar(Fallo::Nulo);
@@ -278,13 +327,14 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
       if (utf16) {
         EmitirFinDeLinea();
       } else {
-        verbatim(reinterpret_cast<const unsigned char*>("\r\n"), 2, l.estado);
+        EmitirEn(reinterpret_cast<const unsigned char*>("\r\n"), 2, l.estado);
       }
       return true;
     }
     if (fuera && l.tipo == Leido::Tipo::Caracter && !ascii && !bom) {
       if (!todo) {
-        if (const char32_t letra = Letra(codificacion_, q, l); letra != kSinCodigo) {
+        if (const char32_t letra = Letra(codificacion_, q, l.largo, l.codigo);
+            letra != kSinCodigo) {
           referencia(letra);
           return true;
         }
@@ -303,7 +353,7 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
       }
     }
     vaciarTanda();
-    verbatim(q, l.largo, l.estado);
+    EmitirEn(q, l.largo, l.estado);
     return true;
   };
 
