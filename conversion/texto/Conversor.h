@@ -67,10 +67,12 @@ class Conversor {
   void DetenerEnNulo() { detenerEnNulo_ = true; }
 
  public:
+  // What the converter keeps for single-byte encodings and for those it reads a character at a
+  // time (ConversorCaracteres.h).
   struct TablasPropias;
+  struct EstadoCaracteres;
 
  private:
-  struct EstadoCaracteres;
   void Procesar(const unsigned char* p, const unsigned char* fin);
   template <NivelSimd kSimd>
   void ProcesarEn(const unsigned char* p, const unsigned char* fin);
@@ -81,14 +83,16 @@ class Conversor {
   void SoltarImpar();
   // Encodings read a character at a time (ConversorCaracteres.cpp).
   void ProcesarCaracteres(const unsigned char* p, const unsigned char* fin);
+  // A multi-byte encoding's characters from p that stay as they are, whole: where they end.
+  const unsigned char* Corrida(const unsigned char* p, const unsigned char* fin) const;
   // A line end in the encoding's own form.
   void EmitirFinDeLinea();
   // Bytes of the page as they are; ISO-2022-JP's in the state they were read in.
   void EmitirEn(const unsigned char* bytes, std::size_t n, Iso estado);
   // Text of ASCII characters (a reference, a line end); ISO-2022-JP's in a state that has them.
   void EmitirAscii(const char* texto, std::size_t n);
-  // ISO-2022-JP: the output's state switched where it must be.
-  void CambiarSalida(Iso estado);
+  // ISO-2022-JP: the output's state switched where it must be (or, `separar`, written again).
+  void CambiarSalida(Iso estado, bool separar = false);
   void Fallar(Fallo fallo) {
     if (correcto_) fallo_ = fallo;
     correcto_ = false;

@@ -3,6 +3,7 @@
 // is its original bytes and, where known, its code point; tags, line ends and letters are found
 // among characters, never among the bytes inside one.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -39,7 +40,10 @@ Leido Par(bool sigue, unsigned char siguiente) {
   return {Leido::Tipo::Invalido, static_cast<std::uint8_t>(siguiente >= 0x80 ? 2 : 1), 0};
 }
 
-Leido LeerMultibyte(Codificacion codificacion, const unsigned char* p, const unsigned char* fin) {
+// Inlined where the encoding is a constant, for the runs of Corrida.
+__attribute__((always_inline)) inline Leido LeerMultibyte(Codificacion codificacion,
+                                                          const unsigned char* p,
+                                                          const unsigned char* fin) {
   const unsigned char b = *p;
   const auto hay = [&](std::size_t n) { return fin - p >= static_cast<std::ptrdiff_t>(n); };
   constexpr Leido kCortado{Leido::Tipo::Cortado, 0, 0};
@@ -140,21 +144,28 @@ Leido LeerIso2022Jp(Iso estado, const unsigned char* p, const unsigned char* fin
   return {Leido::Tipo::Invalido, 1, 0, estado};
 }
 
-// The letter a character is, or kSinCodigo: in UTF-16 by its code point, in the multi-byte
-// encodings by its bytes.
-char32_t Letra(Codificacion codificacion, const unsigned char* bytes, std::size_t largo,
-               char32_t codigo) {
-  if (FamiliaDe(codificacion) == Familia::Utf16) {
-    const bool letra = codigo < 0x100 && BuscarEntidad(static_cast<unsigned char>(codigo));
-    return letra ? codigo : kSinCodigo;
-  }
-  for (const LetraMultibyte& m : kLetrasMultibyte) {
-    if (m.codificacion == codificacion && m.bytes.size() == largo &&
-        std::memcmp(m.bytes.data(), bytes, largo) == 0) {
-      return m.letra;
-    }
+// Bytes of a character, up to four, in one word.
+std::uint32_t Empaquetar(const unsigned char* bytes, std::size_t largo) {
+  std::uint32_t w = 0;
+  for (std::size_t k = 0; k < largo; ++k) w = w << 8 | bytes[k];
+  return w;
+}
+
+// The letter a character of a multi-byte encoding is, by its bytes, or kSinCodigo.
+char32_t Letra(const Conversor::EstadoCaracteres& c, const unsigned char* bytes,
+               std::size_t largo) {
+  if (!c.lideres[bytes[0]]) return kSinCodigo;
+  const std::uint32_t w = Empaquetar(bytes, largo);
+  for (std::size_t k = 0; k < c.cuantasLetras; ++k) {
+    if (c.letras[k].bytes == w && c.letras[k].largo == largo) return c.letras[k].codigo;
   }
   return kSinCodigo;
+}
+
+// The letter a character of UTF-16 is, or kSinCodigo.
+char32_t LetraUtf16(char32_t codigo) {
+  const bool letra = codigo < 0x100 && BuscarEntidad(static_cast<unsigned char>(codigo));
+  return letra ? codigo : kSinCodigo;
 }
 
 constexpr const char* kEscapes[] = {"\x1B(B", "\x1B(J", "\x1B(I", "\x1B$B"};
@@ -189,22 +200,31 @@ void Conversor::SoltarImpar() {
   caracteres_->n = 0;
 }
 
-void Conversor::CambiarSalida(Iso estado) {
+void Conversor::CambiarSalida(Iso estado, bool separar) {
   EstadoCaracteres& c = *caracteres_;
   // A run of escapes with nothing between shows an error for each after the first: as many
   // written as the page has, the last of them the one needed.
   const bool errores = c.escapes > 1;
   for (; c.escapes > 1; --c.escapes) Emitir(kEscapes[0], 3);
   c.escapes = 0;
-  if (errores || c.salida != estado) {
+  if (errores || separar || c.salida != estado) {
     Emitir(kEscapes[static_cast<int>(estado)], 3);
     c.salida = estado;
   }
 }
 
 void Conversor::EmitirEn(const unsigned char* bytes, std::size_t n, Iso estado) {
-  if (familia_ == Familia::Iso2022Jp) CambiarSalida(estado);
+  if (familia_ != Familia::Iso2022Jp) {
+    Emitir(bytes, n);
+    return;
+  }
+  EstadoCaracteres& c = *caracteres_;
+  const auto lider = [](unsigned char b) { return b >= 0x21 && b <= 0x7E; };
+  // The whole page drops the escape that kept a kanji's lead left alone from the byte after it:
+  // one is written again where they would pair.
+  CambiarSalida(estado, c.liderSuelto && estado == Iso::Jis0208 && n > 0 && lider(bytes[0]));
   Emitir(bytes, n);
+  c.liderSuelto = alcance_ == Alcance::Todo && estado == Iso::Jis0208 && n == 1 && lider(bytes[0]);
 }
 
 void Conversor::EmitirAscii(const char* texto, std::size_t n) {
@@ -216,6 +236,64 @@ void Conversor::EmitirAscii(const char* texto, std::size_t n) {
 
 void Conversor::IniciarCaracteres() {
   caracteres_ = std::make_unique<EstadoCaracteres>();
+  EstadoCaracteres& c = *caracteres_;
+  for (const LetraMultibyte& m : kLetrasMultibyte) {
+    if (m.codificacion != codificacion_) continue;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m.bytes.data());
+    c.lideres[bytes[0]] = true;
+    c.letras[c.cuantasLetras++] = {Empaquetar(bytes, m.bytes.size()),
+                                   static_cast<std::uint8_t>(m.bytes.size()), m.letra};
+  }
+}
+
+namespace {
+
+// Corrida for one encoding. `parar` holds, for each lead byte, whether it ends the run.
+template <Codificacion kCodificacion>
+const unsigned char* CorridaEn(const unsigned char* p, const unsigned char* fin,
+                               const bool* parar) {
+  while (p < fin) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+      if (b == '<' || b == '>' || b == '\r' || b == '\n' || b == 0) break;
+      ++p;
+      continue;
+    }
+    if (parar[b]) break;
+    const Leido l = LeerMultibyte(kCodificacion, p, fin);
+    if (l.tipo == Leido::Tipo::Cortado) break;
+    p += l.largo;
+  }
+  return p;
+}
+
+}  // namespace
+
+const unsigned char* Conversor::Corrida(const unsigned char* p, const unsigned char* fin) const {
+  // Outside a tag a letter, or for the whole page any character beyond ASCII, is converted.
+  static constexpr bool kNinguno[256] = {};
+  static const auto kTodos = [] {
+    std::array<bool, 256> todos{};
+    todos.fill(true);
+    return todos;
+  }();
+  const bool* parar = nivel_ > 0                  ? kNinguno
+                      : alcance_ == Alcance::Todo ? kTodos.data()
+                                                  : caracteres_->lideres;
+  switch (codificacion_) {
+    case Codificacion::Gbk:
+      return CorridaEn<Codificacion::Gbk>(p, fin, parar);
+    case Codificacion::Gb18030:
+      return CorridaEn<Codificacion::Gb18030>(p, fin, parar);
+    case Codificacion::Big5:
+      return CorridaEn<Codificacion::Big5>(p, fin, parar);
+    case Codificacion::EucJp:
+      return CorridaEn<Codificacion::EucJp>(p, fin, parar);
+    case Codificacion::ShiftJis:
+      return CorridaEn<Codificacion::ShiftJis>(p, fin, parar);
+    default:
+      return CorridaEn<Codificacion::EucKr>(p, fin, parar);
+  }
 }
 
 void Conversor::EmitirFinDeLinea() {
@@ -259,9 +337,7 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
         continue;
       }
       // The letters are known without the system (Windows' Big5 lacks HKSCS's).
-      if (const char32_t letra =
-              iso ? kSinCodigo : Letra(codificacion_, b, c.largos[k], kSinCodigo);
-          letra != kSinCodigo) {
+      if (const char32_t letra = iso ? kSinCodigo : Letra(c, b, c.largos[k]); letra != kSinCodigo) {
         referencia(letra);
         continue;
       }
@@ -333,7 +409,7 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     }
     if (fuera && l.tipo == Leido::Tipo::Caracter && !ascii && !bom) {
       if (!todo) {
-        if (const char32_t letra = Letra(codificacion_, q, l.largo, l.codigo);
+        if (const char32_t letra = utf16 ? LetraUtf16(l.codigo) : Letra(c, q, l.largo);
             letra != kSinCodigo) {
           referencia(letra);
           return true;
@@ -387,6 +463,18 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     }
   }
   while (p < fin && correcto_) {
+    if (familia_ == Familia::Multibyte) {
+      if (const unsigned char* q = Corrida(p, fin); q > p) {
+        vaciarTanda();
+        for (; p < q && correcto_; p += std::min<std::size_t>(q - p, kHolgura)) {
+          Emitir(p, std::min<std::size_t>(q - p, kHolgura));
+        }
+        trasCR_ = false;
+        lineaAbierta_ = true;
+        principio_ = false;
+        continue;
+      }
+    }
     const Leido l = leer(p, fin);
     if (l.tipo == Leido::Tipo::Cortado) {
       vaciarTanda();

@@ -16,8 +16,17 @@ struct Conversor::EstadoCaracteres {
   std::uint8_t n = 0;
   Iso estado = Iso::Ascii;  // ISO-2022-JP: what the page's bytes are in
   Iso salida = Iso::Ascii;  // and what the output's are in
+  // A multi-byte encoding's letters: the first bytes of any, and each one's bytes in a word.
+  bool lideres[256] = {};
+  struct Letra {
+    std::uint32_t bytes;
+    std::uint8_t largo;
+    char16_t codigo;
+  } letras[24];
+  std::size_t cuantasLetras = 0;
   // The whole page of ISO-2022-JP: escapes read since the last character written.
   std::size_t escapes = 0;
+  bool liderSuelto = false;  // the output ends in a kanji's lead that makes no pair
   // The whole page of a multi-byte encoding: characters whose code points the system gives, a
   // batch at a time. ISO-2022-JP's pairs are kept as EUC-JP's.
   static constexpr std::size_t kTanda = 256;
