@@ -85,6 +85,9 @@ class Conversor {
   void ProcesarCaracteres(const unsigned char* p, const unsigned char* fin);
   // A multi-byte encoding's characters from p that stay as they are, whole: where they end.
   const unsigned char* Corrida(const unsigned char* p, const unsigned char* fin) const;
+  // The whole page: a multi-byte encoding's characters from p into the batch whose code points
+  // the system gives; where they end.
+  const unsigned char* Tanda(const unsigned char* p, const unsigned char* fin);
   // A line end in the encoding's own form.
   void EmitirFinDeLinea();
   // Bytes of the page as they are; ISO-2022-JP's in the state they were read in.

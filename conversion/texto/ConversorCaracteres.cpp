@@ -267,7 +267,41 @@ const unsigned char* CorridaEn(const unsigned char* p, const unsigned char* fin,
   return p;
 }
 
+// Tanda for one encoding: characters from p into the batch while they are whole, valid and of
+// a code point only the system knows.
+template <Codificacion kCodificacion>
+const unsigned char* TandaEn(const unsigned char* p, const unsigned char* fin,
+                             Conversor::EstadoCaracteres& c) {
+  while (p < fin && *p >= 0x80 && c.caracteres < Conversor::EstadoCaracteres::kTanda) {
+    const Leido l = LeerMultibyte(kCodificacion, p, fin);
+    if (l.tipo != Leido::Tipo::Caracter || l.codigo != kSinCodigo) break;
+    std::memcpy(c.bytes + c.usados, p, l.largo);
+    c.usados += l.largo;
+    c.largos[c.caracteres++] = l.largo;
+    p += l.largo;
+  }
+  return p;
+}
+
 }  // namespace
+
+const unsigned char* Conversor::Tanda(const unsigned char* p, const unsigned char* fin) {
+  EstadoCaracteres& c = *caracteres_;
+  switch (codificacion_) {
+    case Codificacion::Gbk:
+      return TandaEn<Codificacion::Gbk>(p, fin, c);
+    case Codificacion::Gb18030:
+      return TandaEn<Codificacion::Gb18030>(p, fin, c);
+    case Codificacion::Big5:
+      return TandaEn<Codificacion::Big5>(p, fin, c);
+    case Codificacion::EucJp:
+      return TandaEn<Codificacion::EucJp>(p, fin, c);
+    case Codificacion::ShiftJis:
+      return TandaEn<Codificacion::ShiftJis>(p, fin, c);
+    default:
+      return TandaEn<Codificacion::EucKr>(p, fin, c);
+  }
+}
 
 const unsigned char* Conversor::Corrida(const unsigned char* p, const unsigned char* fin) const {
   // Outside a tag a letter, or for the whole page any character beyond ASCII, is converted.
@@ -328,6 +362,15 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     const std::string_view todos(reinterpret_cast<const char*>(c.bytes), c.usados);
     const bool juntos =
         descodificador_ && descodificador_->Decodificar(todos, c.caracteres, c.codigos);
+    // The common case, every reference straight into the buffer, which then has room for all.
+    if (juntos && !iso && !utf16) {
+      if (capacidad_ - usado_ < EstadoCaracteres::kTanda * kHuecoReferencia) Vaciar();
+      for (std::size_t k = 0; k < c.caracteres && correcto_; ++k) {
+        usado_ += EscribirReferencia(c.codigos[k], Buffer() + usado_);
+      }
+      c.caracteres = c.usados = 0;
+      return;
+    }
     const unsigned char* b = c.bytes;
     for (std::size_t k = 0; k < c.caracteres; b += c.largos[k++]) {
       const std::string_view uno(reinterpret_cast<const char*>(b), c.largos[k]);
@@ -473,6 +516,16 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
         lineaAbierta_ = true;
         principio_ = false;
         continue;
+      }
+      if (alcance_ == Alcance::Todo && nivel_ <= 0) {
+        if (const unsigned char* q = Tanda(p, fin); q > p) {
+          p = q;
+          trasCR_ = false;
+          lineaAbierta_ = true;
+          principio_ = false;
+          if (c.caracteres == EstadoCaracteres::kTanda) vaciarTanda();
+          continue;
+        }
       }
     }
     const Leido l = leer(p, fin);

@@ -29,7 +29,7 @@ struct Conversor::EstadoCaracteres {
   bool liderSuelto = false;  // the output ends in a kanji's lead that makes no pair
   // The whole page of a multi-byte encoding: characters whose code points the system gives, a
   // batch at a time. ISO-2022-JP's pairs are kept as EUC-JP's.
-  static constexpr std::size_t kTanda = 256;
+  static constexpr std::size_t kTanda = 1024;
   unsigned char bytes[4 * kTanda];
   std::uint8_t largos[kTanda];
   std::size_t caracteres = 0, usados = 0;
