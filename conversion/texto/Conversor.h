@@ -85,6 +85,10 @@ class Conversor {
   void ProcesarCaracteres(const unsigned char* p, const unsigned char* fin);
   // A multi-byte encoding's characters from p that stay as they are, whole: where they end.
   const unsigned char* Corrida(const unsigned char* p, const unsigned char* fin) const;
+  // The same in UTF-16, whose code points are its own.
+  const unsigned char* CorridaUtf16(const unsigned char* p, const unsigned char* fin) const;
+  // The whole page of UTF-16: the references of its characters from p; where they end.
+  const unsigned char* ReferenciasUtf16(const unsigned char* p, const unsigned char* fin);
   // The whole page: a multi-byte encoding's characters from p into the batch whose code points
   // the system gives; where they end.
   const unsigned char* Tanda(const unsigned char* p, const unsigned char* fin);

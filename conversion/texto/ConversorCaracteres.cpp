@@ -283,7 +283,77 @@ const unsigned char* TandaEn(const unsigned char* p, const unsigned char* fin,
   return p;
 }
 
+template <bool kLe>
+char32_t Unidad(const unsigned char* u) {
+  return kLe ? u[0] | u[1] << 8 : u[0] << 8 | u[1];
+}
+
+// A UTF-16 character's length at p: 4 for a pair of surrogates, 2 otherwise (a lone one is an
+// error of its own); 0 when the block cuts a pair.
+template <bool kLe>
+std::size_t LargoUtf16(const unsigned char* p, const unsigned char* fin) {
+  const char32_t u = Unidad<kLe>(p);
+  if (u < 0xD800 || u >= 0xDC00) return 2;
+  if (fin - p < 4) return 0;
+  const char32_t v = Unidad<kLe>(p + 2);
+  return v >= 0xDC00 && v <= 0xDFFF ? 4 : 2;
+}
+
+// CorridaUtf16 for one byte order.
+template <bool kLe>
+const unsigned char* CorridaUtf16En(const unsigned char* p, const unsigned char* fin, bool fuera,
+                                    bool todo) {
+  while (fin - p >= 2) {
+    const char32_t u = Unidad<kLe>(p);
+    if (u < 0x80) {
+      if (u == '<' || u == '>' || u == '\r' || u == '\n') break;
+      p += 2;
+      continue;
+    }
+    if (fuera && (todo || LetraUtf16(u) != kSinCodigo)) break;
+    const std::size_t largo = LargoUtf16<kLe>(p, fin);
+    if (largo == 0) break;
+    p += largo;
+  }
+  return p;
+}
+
 }  // namespace
+
+const unsigned char* Conversor::CorridaUtf16(const unsigned char* p,
+                                             const unsigned char* fin) const {
+  const bool fuera = nivel_ <= 0;
+  const bool todo = alcance_ == Alcance::Todo;
+  return codificacion_ == Codificacion::Utf16le ? CorridaUtf16En<true>(p, fin, fuera, todo)
+                                                : CorridaUtf16En<false>(p, fin, fuera, todo);
+}
+
+const unsigned char* Conversor::ReferenciasUtf16(const unsigned char* p, const unsigned char* fin) {
+  const bool le = codificacion_ == Codificacion::Utf16le;
+  while (fin - p >= 2 && correcto_) {
+    const char32_t u = le ? Unidad<true>(p) : Unidad<false>(p);
+    if (u < 0x80 || (u >= 0xDC00 && u <= 0xDFFF) || (principio_ && u == 0xFEFF)) break;
+    std::size_t largo = 2;
+    char32_t codigo = u;
+    if (u >= 0xD800 && u < 0xDC00) {
+      largo = le ? LargoUtf16<true>(p, fin) : LargoUtf16<false>(p, fin);
+      if (largo != 4) break;
+      const char32_t v = le ? Unidad<true>(p + 2) : Unidad<false>(p + 2);
+      codigo = 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00);
+    }
+    if (capacidad_ - usado_ < 2 * kHuecoReferencia) Vaciar();
+    char texto[kHuecoReferencia];
+    const std::size_t n = EscribirReferencia(codigo, texto);
+    char* o = Buffer() + usado_;
+    for (std::size_t k = 0; k < n; ++k) {
+      o[2 * k + !le] = texto[k];
+      o[2 * k + le] = 0;
+    }
+    usado_ += 2 * n;
+    p += largo;
+  }
+  return p;
+}
 
 const unsigned char* Conversor::Tanda(const unsigned char* p, const unsigned char* fin) {
   EstadoCaracteres& c = *caracteres_;
@@ -517,7 +587,7 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
         principio_ = false;
         continue;
       }
-      if (alcance_ == Alcance::Todo && nivel_ <= 0) {
+      if (todo && nivel_ <= 0) {
         if (const unsigned char* q = Tanda(p, fin); q > p) {
           p = q;
           trasCR_ = false;
@@ -526,6 +596,21 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
           if (c.caracteres == EstadoCaracteres::kTanda) vaciarTanda();
           continue;
         }
+      }
+    }
+    if (utf16) {
+      const unsigned char* q = CorridaUtf16(p, fin);
+      const bool copiada = q > p;
+      for (; p < q && correcto_; p += std::min<std::size_t>(q - p, kHolgura)) {
+        Emitir(p, std::min<std::size_t>(q - p, kHolgura));
+      }
+      if (todo && nivel_ <= 0 && p < fin) q = ReferenciasUtf16(p, fin);
+      if (copiada || q > p) {
+        p = q;
+        trasCR_ = false;
+        lineaAbierta_ = true;
+        principio_ = false;
+        continue;
       }
     }
     const Leido l = leer(p, fin);
