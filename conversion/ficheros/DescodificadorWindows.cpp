@@ -45,6 +45,9 @@ class DescodificadorWindows final : public Descodificador {
         u = 0x10000 + ((u - 0xD800) << 10) + (unidades_[++i] - 0xDC00);
       }
       if (k == caracteres) return false;
+      // Code page 950 lacks HKSCS, and gives its characters code points of the private use
+      // area: they are not read.
+      if (pagina_ == 950 && u >= 0xE000 && u <= 0xF8FF) return false;
       codigos[k] = u;
     }
     return n > 0 && k == caracteres;
