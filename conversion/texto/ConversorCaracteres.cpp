@@ -219,12 +219,12 @@ void Conversor::EmitirEn(const unsigned char* bytes, std::size_t n, Iso estado) 
     return;
   }
   EstadoCaracteres& c = *caracteres_;
-  const auto lider = [](unsigned char b) { return b >= 0x21 && b <= 0x7E; };
-  // The whole page drops the escape that kept a kanji's lead left alone from the byte after it:
-  // one is written again where they would pair.
-  CambiarSalida(estado, c.liderSuelto && estado == Iso::Jis0208 && n > 0 && lider(bytes[0]));
+  // The whole page drops the escape that kept a kanji's lead left alone from the byte after it,
+  // which a decoder would take with it: one is written again, unless the byte is an escape's.
+  CambiarSalida(estado, c.liderSuelto && estado == Iso::Jis0208 && n > 0 && bytes[0] != kEsc);
   Emitir(bytes, n);
-  c.liderSuelto = alcance_ == Alcance::Todo && estado == Iso::Jis0208 && n == 1 && lider(bytes[0]);
+  c.liderSuelto = alcance_ == Alcance::Todo && estado == Iso::Jis0208 && n == 1 &&
+                  bytes[0] >= 0x21 && bytes[0] <= 0x7E;
 }
 
 void Conversor::EmitirAscii(const char* texto, std::size_t n) {
