@@ -571,46 +571,47 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
       }
     } else {
       if (!convertir(bytes, l)) return;
-      vaciarTanda();  // its bytes are not the block's
       p += l.largo - antes;
     }
   }
+  // Characters up to q done in one go, none of them a line end: the line is open.
+  const auto hecho = [&](const unsigned char* q) {
+    p = q;
+    trasCR_ = false;
+    lineaAbierta_ = true;
+    principio_ = false;
+  };
+  // The characters up to q as they are.
+  const auto copiar = [&](const unsigned char* q) {
+    vaciarTanda();
+    for (const unsigned char* r = p; r < q; r += std::min<std::size_t>(q - r, kHolgura)) {
+      Emitir(r, std::min<std::size_t>(q - r, kHolgura));
+    }
+    hecho(q);
+  };
   while (p < fin && correcto_) {
     if (familia_ == Familia::Multibyte) {
       if (const unsigned char* q = Corrida(p, fin); q > p) {
-        vaciarTanda();
-        for (; p < q && correcto_; p += std::min<std::size_t>(q - p, kHolgura)) {
-          Emitir(p, std::min<std::size_t>(q - p, kHolgura));
-        }
-        trasCR_ = false;
-        lineaAbierta_ = true;
-        principio_ = false;
+        copiar(q);
         continue;
       }
       if (todo && nivel_ <= 0) {
         if (const unsigned char* q = Tanda(p, fin); q > p) {
-          p = q;
-          trasCR_ = false;
-          lineaAbierta_ = true;
-          principio_ = false;
+          hecho(q);
           if (c.caracteres == EstadoCaracteres::kTanda) vaciarTanda();
           continue;
         }
       }
-    }
-    if (utf16) {
-      const unsigned char* q = CorridaUtf16(p, fin);
-      const bool copiada = q > p;
-      for (; p < q && correcto_; p += std::min<std::size_t>(q - p, kHolgura)) {
-        Emitir(p, std::min<std::size_t>(q - p, kHolgura));
-      }
-      if (todo && nivel_ <= 0 && p < fin) q = ReferenciasUtf16(p, fin);
-      if (copiada || q > p) {
-        p = q;
-        trasCR_ = false;
-        lineaAbierta_ = true;
-        principio_ = false;
+    } else if (utf16) {
+      if (const unsigned char* q = CorridaUtf16(p, fin); q > p) {
+        copiar(q);
         continue;
+      }
+      if (todo && nivel_ <= 0) {
+        if (const unsigned char* q = ReferenciasUtf16(p, fin); q > p) {
+          hecho(q);
+          continue;
+        }
       }
     }
     const Leido l = leer(p, fin);
