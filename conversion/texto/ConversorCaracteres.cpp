@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "Conversor.h"
 #include "ConversorCaracteres.h"
@@ -355,22 +356,29 @@ const unsigned char* Conversor::ReferenciasUtf16(const unsigned char* p, const u
   return p;
 }
 
-const unsigned char* Conversor::Tanda(const unsigned char* p, const unsigned char* fin) {
-  EstadoCaracteres& c = *caracteres_;
-  switch (codificacion_) {
-    case Codificacion::Gbk:
-      return TandaEn<Codificacion::Gbk>(p, fin, c);
-    case Codificacion::Gb18030:
-      return TandaEn<Codificacion::Gb18030>(p, fin, c);
-    case Codificacion::Big5:
-      return TandaEn<Codificacion::Big5>(p, fin, c);
-    case Codificacion::EucJp:
-      return TandaEn<Codificacion::EucJp>(p, fin, c);
-    case Codificacion::ShiftJis:
-      return TandaEn<Codificacion::ShiftJis>(p, fin, c);
+// Calls f with the multi-byte encoding as a constant, for loops built for each.
+template <typename F>
+decltype(auto) SegunMultibyte(Codificacion codificacion, F&& f) {
+  using C = Codificacion;
+  switch (codificacion) {
+    case C::Gbk:
+      return f(std::integral_constant<C, C::Gbk>{});
+    case C::Gb18030:
+      return f(std::integral_constant<C, C::Gb18030>{});
+    case C::Big5:
+      return f(std::integral_constant<C, C::Big5>{});
+    case C::EucJp:
+      return f(std::integral_constant<C, C::EucJp>{});
+    case C::ShiftJis:
+      return f(std::integral_constant<C, C::ShiftJis>{});
     default:
-      return TandaEn<Codificacion::EucKr>(p, fin, c);
+      return f(std::integral_constant<C, C::EucKr>{});
   }
+}
+
+const unsigned char* Conversor::Tanda(const unsigned char* p, const unsigned char* fin) {
+  return SegunMultibyte(codificacion_,
+                        [&](auto c) { return TandaEn<decltype(c)::value>(p, fin, *caracteres_); });
 }
 
 const unsigned char* Conversor::Corrida(const unsigned char* p, const unsigned char* fin) const {
@@ -384,20 +392,8 @@ const unsigned char* Conversor::Corrida(const unsigned char* p, const unsigned c
   const bool* parar = nivel_ > 0                  ? kNinguno
                       : alcance_ == Alcance::Todo ? kTodos.data()
                                                   : caracteres_->lideres;
-  switch (codificacion_) {
-    case Codificacion::Gbk:
-      return CorridaEn<Codificacion::Gbk>(p, fin, parar);
-    case Codificacion::Gb18030:
-      return CorridaEn<Codificacion::Gb18030>(p, fin, parar);
-    case Codificacion::Big5:
-      return CorridaEn<Codificacion::Big5>(p, fin, parar);
-    case Codificacion::EucJp:
-      return CorridaEn<Codificacion::EucJp>(p, fin, parar);
-    case Codificacion::ShiftJis:
-      return CorridaEn<Codificacion::ShiftJis>(p, fin, parar);
-    default:
-      return CorridaEn<Codificacion::EucKr>(p, fin, parar);
-  }
+  return SegunMultibyte(codificacion_,
+                        [&](auto c) { return CorridaEn<decltype(c)::value>(p, fin, parar); });
 }
 
 void Conversor::EmitirFinDeLinea() {

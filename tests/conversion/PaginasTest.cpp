@@ -15,15 +15,6 @@ namespace {
 
 using Tipo = ResultadoConversion::Tipo;
 
-class Texto final : public Destino {
- public:
-  bool Escribir(const char* datos, std::size_t n) override {
-    texto.append(datos, n);
-    return true;
-  }
-  std::string texto;
-};
-
 struct CasoPagina {
   const char* nombre;
   std::string pagina;
@@ -274,7 +265,7 @@ TEST_P(Paginas, EnSuCodificacion) {
   prueba::Escribir(dir / "p.html", caso.pagina);
   FicheroLectura origen;
   ASSERT_TRUE(origen.Abrir(dir / "p.html"));
-  Texto salida;
+  prueba::DestinoTexto salida;
   const ResultadoConversion r = ConvertirFichero(origen, caso.forzada, salida, caso.alcance);
   EXPECT_EQ(r.tipo, caso.tipo);
   if (caso.tipo == Tipo::Hecha) {
