@@ -290,7 +290,7 @@ TEST(Declaracion, ComoElPrescan) {
       {"<meta charset=koi8-r>", Codificacion::Koi8r},
       {"<META CHARSET=' KOI8-R '>", Codificacion::Koi8r},
       {"<meta/charset=koi8-r>", Codificacion::Koi8r},
-      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">",
+      {R"(<meta http-equiv="Content-Type" content="text/html; charset=euc-jp">)",
        Codificacion::EucJp},
       {"<meta content='text/html;charset = \"big5\"' http-equiv=content-type>", Codificacion::Big5},
       {"<meta content=\"text/html; charset=euc-jp\">", std::nullopt},  // no pragma
