@@ -5,8 +5,6 @@
 #include <new>
 #include <thread>
 
-#include <cstring>
-
 #include "Conversor.h"
 #include "Declaracion.h"
 #include "DescodificadorSistema.h"

@@ -169,6 +169,17 @@ char32_t LetraUtf16(char32_t codigo) {
   return letra ? codigo : kSinCodigo;
 }
 
+// No encoding has more letters than the converter's state holds.
+constexpr bool CabenLasLetras() {
+  for (const LetraMultibyte& m : kLetrasMultibyte) {
+    std::size_t n = 0;
+    for (const LetraMultibyte& otra : kLetrasMultibyte) n += otra.codificacion == m.codificacion;
+    if (n > Conversor::EstadoCaracteres::kMaximoLetras) return false;
+  }
+  return true;
+}
+static_assert(CabenLasLetras(), "room for every letter of an encoding");
+
 constexpr const char* kEscapes[] = {"\x1B(B", "\x1B(J", "\x1B(I", "\x1B$B"};
 
 }  // namespace

@@ -18,11 +18,12 @@ struct Conversor::EstadoCaracteres {
   Iso salida = Iso::Ascii;  // and what the output's are in
   // A multi-byte encoding's letters: the first bytes of any, and each one's bytes in a word.
   bool lideres[256] = {};
+  static constexpr std::size_t kMaximoLetras = 24;
   struct Letra {
     std::uint32_t bytes;
     std::uint8_t largo;
     char16_t codigo;
-  } letras[24];
+  } letras[kMaximoLetras];
   std::size_t cuantasLetras = 0;
   // The whole page of ISO-2022-JP: escapes read since the last character written.
   std::size_t escapes = 0;
