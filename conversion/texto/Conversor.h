@@ -21,7 +21,9 @@ enum class Iso : std::uint8_t;
 // Streams text to a Destino, buffered. Lines end at CR or CR LF and are written with CR LF; a
 // lone LF is an ordinary character. Text may be fed line by line or in blocks cut anywhere, with
 // the same result. Characters, tags and line ends are those of the given encoding, and what is
-// written in their place is written in it too (UTF-16 in its units).
+// written in their place is written in it too (UTF-16 in its units). Each call returns false
+// once a write has failed, Nivel would leave the 16-bit range or (with DetenerEnNulo) a NUL byte
+// came; from then on nothing more is written.
 class Conversor {
  public:
   // Why the conversion stopped.
@@ -57,16 +59,13 @@ class Conversor {
   // Unmatched "<" so far; outside a tag means Nivel() <= 0.
   std::int16_t Nivel() const { return nivel_; }
 
-  // False after a write failure, once Nivel would leave the 16-bit range or at a NUL byte with
-  // DetenerEnNulo; then nothing more is written.
-  bool Correcto() const { return correcto_; }
+  // Why the conversion stopped, once a call has returned false.
   Fallo MotivoFallo() const { return fallo_; }
 
   // A NUL byte (outside UTF-16, where text has none) makes the conversion fail there: the bytes
   // are not a text page.
   void DetenerEnNulo() { detenerEnNulo_ = true; }
 
- public:
   // What the converter keeps for single-byte encodings and for those it reads a character at a
   // time (ConversorCaracteres.h).
   struct TablasPropias;

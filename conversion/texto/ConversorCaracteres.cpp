@@ -165,8 +165,7 @@ char32_t Letra(const Conversor::EstadoCaracteres& c, const unsigned char* bytes,
 
 // The letter a character of UTF-16 is, or kSinCodigo.
 char32_t LetraUtf16(char32_t codigo) {
-  const bool letra = codigo < 0x100 && BuscarEntidad(static_cast<unsigned char>(codigo));
-  return letra ? codigo : kSinCodigo;
+  return ReferenciaDe(codigo).empty() ? kSinCodigo : codigo;
 }
 
 // No encoding has more letters than the converter's state holds.
@@ -557,7 +556,7 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     // The cut character, completed with as many of this block's bytes as it needs.
     unsigned char bytes[8];
     const std::size_t antes = c.n;
-    const std::size_t nuevos = std::min<std::size_t>(sizeof bytes - antes, fin - p);
+    const std::size_t nuevos = std::min(sizeof bytes - antes, static_cast<std::size_t>(fin - p));
     std::memcpy(bytes, c.pendiente, antes);
     std::memcpy(bytes + antes, p, nuevos);
     const Leido l = leer(bytes, bytes + antes + nuevos);
@@ -591,8 +590,10 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
   // The characters up to q as they are.
   const auto copiar = [&](const unsigned char* q) {
     vaciarTanda();
-    for (const unsigned char* r = p; r < q; r += std::min<std::size_t>(q - r, kHolgura)) {
-      Emitir(r, std::min<std::size_t>(q - r, kHolgura));
+    for (const unsigned char* r = p; r < q;) {
+      const std::size_t n = std::min(static_cast<std::size_t>(q - r), kHolgura);
+      Emitir(r, n);
+      r += n;
     }
     hecho(q);
   };

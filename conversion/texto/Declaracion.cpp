@@ -6,7 +6,8 @@
 namespace tildora {
 namespace {
 
-bool Espacio(unsigned char c) {
+// Of a char or an unsigned char alike.
+bool Espacio(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 

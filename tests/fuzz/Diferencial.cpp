@@ -98,7 +98,7 @@ class Memoria final : public Destino {
 struct Salida {
   std::string texto;
   bool correcto = true;
-  std::optional<ResultadoConversion::Tipo> tipo;  // ConvertirFichero's
+  std::optional<TipoFallo> tipo;  // what ConvertirFichero failed with
   std::optional<int> nivel;
   bool escritoTrasFallo = false;
   bool recuperado = false;  // a call succeeded after an earlier one had failed
@@ -152,8 +152,7 @@ std::string Verificar(const Salida& motor, const modelo::Resultado& modelo,
            (modelo.correcto ? "succeeded" : "failed") +
            (cabe ? "" : " with more output than the destination takes");
   }
-  if (motor.tipo && !limite &&
-      modelo.noEsTexto != (*motor.tipo == ResultadoConversion::Tipo::NoEsTexto)) {
+  if (motor.tipo && !limite && modelo.noEsTexto != (*motor.tipo == TipoFallo::NoEsTexto)) {
     return std::string("a NUL byte ") + (modelo.noEsTexto ? "missed" : "seen where there is none");
   }
   if (modelo.visto) {
@@ -226,12 +225,11 @@ Salida ConvertirFicheroReal(const Caso& caso) {
     std::abort();
   }
   FicheroLectura origen;
-  if (!origen.Abrir("/proc/self/fd/" + std::to_string(fd))) std::abort();
+  if (origen.Abrir("/proc/self/fd/" + std::to_string(fd))) std::abort();
   Memoria memoria(caso.limite);
-  const ResultadoConversion resultado =
-      ConvertirFichero(origen, std::nullopt, memoria, caso.alcance);
-  salida.correcto = static_cast<bool>(resultado);
-  salida.tipo = resultado.tipo;
+  const std::optional<Fallo> fallo = ConvertirFichero(origen, std::nullopt, memoria, caso.alcance);
+  salida.correcto = !fallo;
+  if (fallo) salida.tipo = fallo->tipo;
   salida.texto = memoria.texto;
   salida.escritoTrasFallo = memoria.escritoTrasFallo;
   ::close(fd);
@@ -247,7 +245,7 @@ std::string Comparar(std::string_view entrada) {
     const Salida motor = ConvertirFicheroReal(caso);
     const std::optional<Codificacion> encontrada = modelo::Encontrar(caso.texto);
     if (!encontrada) {
-      return motor.tipo == ResultadoConversion::Tipo::Ilegible
+      return motor.tipo == TipoFallo::Ilegible
                  ? ""
                  : "a declared encoding that cannot be read was not refused";
     }

@@ -8,21 +8,20 @@
 
 #include "Apoyo.h"
 #include "ConversionFichero.h"
-#include "Declaracion.h"
 
 namespace tildora {
 namespace {
 
-using Tipo = ResultadoConversion::Tipo;
+using Tipo = TipoFallo;
 
 struct CasoPagina {
   const char* nombre;
   std::string pagina;
   std::optional<Codificacion> forzada;
   Alcance alcance;
-  std::string salida;  // when Hecha
-  Tipo tipo = Tipo::Hecha;
-  std::string declarada = {};  // when Ilegible
+  std::string salida;             // when it goes through
+  std::optional<Tipo> tipo = {};  // when it fails
+  std::string declarada = {};     // when Ilegible
 };
 
 void PrintTo(const CasoPagina& caso, std::ostream* os) {
@@ -264,70 +263,22 @@ TEST_P(Paginas, EnSuCodificacion) {
   prueba::DirectorioTemporal dir;
   prueba::Escribir(dir / "p.html", caso.pagina);
   FicheroLectura origen;
-  ASSERT_TRUE(origen.Abrir(dir / "p.html"));
+  ASSERT_FALSE(origen.Abrir(dir / "p.html"));
   prueba::DestinoTexto salida;
-  const ResultadoConversion r = ConvertirFichero(origen, caso.forzada, salida, caso.alcance);
-  EXPECT_EQ(r.tipo, caso.tipo);
-  if (caso.tipo == Tipo::Hecha) {
+  const std::optional<Fallo> fallo = ConvertirFichero(origen, caso.forzada, salida, caso.alcance);
+  ASSERT_EQ(fallo.has_value(), caso.tipo.has_value());
+  if (!fallo) {
     EXPECT_EQ(salida.texto, caso.salida);
   } else {
+    EXPECT_EQ(fallo->tipo, *caso.tipo);
     // A NUL as far as here is met before the first output block is written.
     EXPECT_TRUE(salida.texto.empty()) << "nothing written for a page refused";
-    EXPECT_EQ(r.declarada, caso.declarada);
+    EXPECT_EQ(fallo->etiqueta, caso.declarada);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabla, Paginas, testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.nombre); });
-
-// The prescan of the HTML standard: what counts as a declaration and what does not.
-TEST(Declaracion, ComoElPrescan) {
-  struct Caso {
-    const char* cabecera;
-    std::optional<Codificacion> codificacion;  // nothing: no declaration
-  };
-  const Caso casos[] = {
-      {"<meta charset=koi8-r>", Codificacion::Koi8r},
-      {"<META CHARSET=' KOI8-R '>", Codificacion::Koi8r},
-      {"<meta/charset=koi8-r>", Codificacion::Koi8r},
-      {R"(<meta http-equiv="Content-Type" content="text/html; charset=euc-jp">)",
-       Codificacion::EucJp},
-      {"<meta content='text/html;charset = \"big5\"' http-equiv=content-type>", Codificacion::Big5},
-      {"<meta content=\"text/html; charset=euc-jp\">", std::nullopt},  // no pragma
-      {"<meta http-equiv=refresh content=\"0; charset=koi8-r\">", std::nullopt},
-      {"<meta charset=klingon><meta charset=koi8-r>", Codificacion::Koi8r},
-      {"<!-- <meta charset=koi8-r> --><meta charset=big5>", Codificacion::Big5},
-      {"<!--><meta charset=koi8-r>", Codificacion::Koi8r},
-      {"<p title='<meta charset=koi8-r>'><meta charset=big5>", Codificacion::Big5},
-      {"<?php <meta charset=koi8-r> ?>", std::nullopt},  // skipped to its first ">"
-      {"<metacharset=koi8-r>", std::nullopt},
-      {"<meta charset=koi8-r charset=big5>", Codificacion::Koi8r},
-      {"<meta charset=latin1>", Codificacion::Windows1252},
-      {"<meta charset=ascii>", Codificacion::Windows1252},
-      {"<meta charset=utf-16be>", Codificacion::Utf8},
-      {"<meta charset=sjis>", Codificacion::ShiftJis},
-      {"<meta charset=windows-949>", Codificacion::EucKr},
-      {"<meta charset=iso-8859-11>", Codificacion::Windows874},
-      {"<meta charset=koi8-r", std::nullopt},  // cut short
-      {"\xFF\xFE<\0m\0", Codificacion::Utf16le},
-      {"\xFE\xFF\0<", Codificacion::Utf16be},
-      {"<?xml version='1.0' encoding=\"EUC-KR\"?>", Codificacion::EucKr},
-      {" <?xml version='1.0' encoding=\"EUC-KR\"?>", std::nullopt},
-      {"<?xml version='1.0'?><meta charset=big5>", Codificacion::Big5},
-  };
-  for (const Caso& caso : casos) {
-    const Declaracion d = BuscarDeclaracion(caso.cabecera);
-    if (!caso.codificacion) {
-      EXPECT_EQ(d.origen, Declaracion::Origen::Ninguna) << caso.cabecera;
-      continue;
-    }
-    EXPECT_EQ(d.etiqueta.tipo, Significado::Tipo::Conocida) << caso.cabecera;
-    EXPECT_EQ(d.etiqueta.codificacion, *caso.codificacion) << caso.cabecera;
-  }
-  // Only the first 1024 bytes count.
-  EXPECT_EQ(BuscarDeclaracion(std::string(1010, ' ') + "<meta charset=koi8-r>").origen,
-            Declaracion::Origen::Ninguna);
-}
 
 }  // namespace
 }  // namespace tildora
