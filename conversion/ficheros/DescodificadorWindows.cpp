@@ -37,10 +37,11 @@ class DescodificadorWindows final : public Descodificador {
     const int n = MultiByteToWideChar(pagina_, MB_ERR_INVALID_CHARS, bytes.data(),
                                       static_cast<int>(bytes.size()), unidades_.data(),
                                       static_cast<int>(unidades_.size()));
+    const std::size_t escritas = n > 0 ? static_cast<std::size_t>(n) : 0;
     std::size_t k = 0;
-    for (int i = 0; i < n; ++i, ++k) {
+    for (std::size_t i = 0; i < escritas; ++i, ++k) {
       char32_t u = unidades_[i];
-      if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && unidades_[i + 1] >= 0xDC00 &&
+      if (u >= 0xD800 && u < 0xDC00 && i + 1 < escritas && unidades_[i + 1] >= 0xDC00 &&
           unidades_[i + 1] < 0xE000) {
         u = 0x10000 + ((u - 0xD800) << 10) + (unidades_[++i] - 0xDC00);
       }
