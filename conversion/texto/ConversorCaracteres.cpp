@@ -230,12 +230,21 @@ void Conversor::EmitirEn(const unsigned char* bytes, std::size_t n, Iso estado) 
     return;
   }
   EstadoCaracteres& c = *caracteres_;
-  // The whole page drops the escape that kept a kanji's lead left alone from the byte after it,
-  // which a decoder would take with it: one is written again, unless the byte is an escape's.
-  CambiarSalida(estado, c.liderSuelto && estado == Iso::Jis0208 && n > 0 && bytes[0] != kEsc);
+  using Suelto = EstadoCaracteres::Suelto;
+  // The whole page drops the escapes that kept a byte the page left alone (a kanji's lead, an
+  // escape's first byte) from the bytes after it, which a decoder would take with it: one is
+  // written again between them.
+  const bool juntaria =
+      n > 0 && (c.suelto == Suelto::Lider    ? estado == Iso::Jis0208 && bytes[0] != kEsc
+                : c.suelto == Suelto::Escape ? bytes[0] == '$' || bytes[0] == '('
+                                             : false);
+  CambiarSalida(estado, juntaria);
   Emitir(bytes, n);
-  c.liderSuelto = alcance_ == Alcance::Todo && estado == Iso::Jis0208 && n == 1 &&
-                  bytes[0] >= 0x21 && bytes[0] <= 0x7E;
+  c.suelto = Suelto::Nada;
+  if (alcance_ == Alcance::Todo && n == 1) {
+    if (bytes[0] == kEsc) c.suelto = Suelto::Escape;
+    if (estado == Iso::Jis0208 && bytes[0] >= 0x21 && bytes[0] <= 0x7E) c.suelto = Suelto::Lider;
+  }
 }
 
 void Conversor::EmitirAscii(const char* texto, std::size_t n) {

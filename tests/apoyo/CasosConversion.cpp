@@ -189,6 +189,9 @@ const std::vector<CasoConversion>& CasosConversion() {
        "\x1B$B2\x1B$BF\x1B(B\r\n", 0, Alcance::Todo},
       {"todo_iso_2022_jp_lider_suelto_y_error", Codificacion::Iso2022Jp, "\x1B$B2\x1B$B\x12",
        "\x1B$B2\x1B$B\x12\x1B(B\r\n", 0, Alcance::Todo},
+      // Nor does an escape's first byte left alone with the bytes after it.
+      {"todo_iso_2022_jp_escape_suelto", Codificacion::Iso2022Jp, "\x1B\x1B(B$B$",
+       "\x1B\x1B(B$B$\r\n", 0, Alcance::Todo},
       // An escape the page ends in is an error, and the byte after it a character.
       {"todo_iso_2022_jp_escape_cortado_al_final", Codificacion::Iso2022Jp, "\x1B(I1\x1B$",
        "&#65393;\x1B(I\x1B\x1B(B&#65380;\r\n", 0, Alcance::Todo},

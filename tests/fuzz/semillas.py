@@ -81,6 +81,7 @@ SEMILLAS = {
     "todo_iso_2022_jp_escapes_seguidos": semilla(TODO | AUTO, declarada("iso-2022-jp", b"a\x1b$B\x1b(Bb\x1b(J\x1b(I\x1b$B\x1b$BF|\x1b(\x1b$"), (1,)),
     "todo_iso_2022_jp_escape_al_final": semilla(TODO | AUTO, declarada("iso-2022-jp", b"\x1b(I1\r\x1b$"), (1,)),
     "todo_iso_2022_jp_lider_suelto": semilla(TODO | AUTO, b"\x1b$B<meta charset=iso-2022-jp>2\x1b$BF", (60,)),
+    "todo_iso_2022_jp_escape_suelto": semilla(TODO | AUTO, declarada("iso-2022-jp", b"\x1b\x1b(B$B$"), (1,)),
     "utf16le": semilla(AUTO, "\ufeff<p a='é'>Canción\r\nñ</p>\r".encode("utf-16-le"), (1, 2, 3)),
     "todo_utf16be": semilla(TODO | AUTO, "\ufeff«😀»<b>€</b>\r\n".encode("utf-16-be") + b"\xdc\x00\xd8\x3d\x00", (1, 3)),
     "fichero_koi8_r": semilla(FICHERO, declarada("koi8-r", "<p>Руководство</p>\n")),

@@ -27,7 +27,9 @@ struct Conversor::EstadoCaracteres {
   std::size_t cuantasLetras = 0;
   // The whole page of ISO-2022-JP: escapes read since the last character written.
   std::size_t escapes = 0;
-  bool liderSuelto = false;  // the output ends in a kanji's lead that makes no pair
+  // What the output ends in that the page left alone: a kanji's lead that makes no pair, or an
+  // escape's first byte that starts none.
+  enum class Suelto : std::uint8_t { Nada, Lider, Escape } suelto = Suelto::Nada;
   // The whole page of a multi-byte encoding: characters whose code points the system gives, a
   // batch at a time. ISO-2022-JP's pairs are kept as EUC-JP's.
   static constexpr std::size_t kTanda = 1024;
