@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes a deterministic benchmark page of about the given size.
 
-  generar.py espanol-crlf|espanol-lf|ascii-utf8 BYTES FILE
+  generar.py espanol-crlf|espanol-lf|ascii-utf8|ruso-koi8r|japones-sjis BYTES FILE
 
 espanol-*: Spanish prose in HTML mark-up, Windows-1252, dense with accented letters, with CR LF
 or LF line ends. ascii-utf8: mostly ASCII mark-up, English prose and code samples, with some
-Spanish and a little Chinese and Japanese, in UTF-8 with LF.
+Spanish and a little Chinese and Japanese, in UTF-8 with LF. ruso-koi8r: Russian prose in
+KOI8-R, japones-sjis: Japanese prose in Shift_JIS, both with LF.
 """
 
 import random
@@ -121,6 +122,24 @@ def bloque_ascii(r):
     return '<p class="body-text">%s.</p>' % envolver(palabras.capitalize(), 100)
 
 
+RUSO = ("руководство сервер модуль запрос файл каталог настройка директива адрес имя порт "
+        "доступ пользователь страница документ язык кодировка время версия система").split()
+
+
+def bloque_ruso(r):
+    palabras = " ".join(r.choice(RUSO) for _ in range(r.randint(20, 60)))
+    return '<p class="texto">%s.</p>' % envolver(palabras.capitalize(), 100)
+
+
+JAPONES = ("サーバー モジュール リクエスト ファイル ディレクトリ 設定 指令 住所 名前 "
+           "接続 利用者 頁 文書 言語 文字 時間 版 仕組み 日本語 説明").split()
+
+
+def bloque_japones(r):
+    palabras = "、 ".join(r.choice(JAPONES) for _ in range(r.randint(20, 60)))
+    return '<p class="texto">%s。</p>' % envolver(palabras, 100)
+
+
 def main():
     tipo, tamano, ruta = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     r = random.Random(20010)
@@ -132,6 +151,14 @@ def main():
         codificacion, generar = "utf-8", bloque_ascii
         cabeza = ('<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
                   "<title>Developer notes</title>\n</head>\n<body>")
+    elif tipo == "ruso-koi8r":
+        codificacion, generar = "koi8_r", bloque_ruso
+        cabeza = ('<!DOCTYPE html>\n<html lang="ru">\n<head>\n<meta charset="koi8-r">\n'
+                  "<title>Руководство</title>\n</head>\n<body>")
+    elif tipo == "japones-sjis":
+        codificacion, generar = "shift_jis", bloque_japones
+        cabeza = ('<!DOCTYPE html>\n<html lang="ja">\n<head>\n<meta charset="shift_jis">\n'
+                  "<title>説明書</title>\n</head>\n<body>")
     else:
         sys.exit("tipo desconocido: " + tipo)
     fin_linea = "\r\n" if tipo == "espanol-crlf" else "\n"

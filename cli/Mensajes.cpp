@@ -20,6 +20,11 @@ std::string Mensaje(const Fallo& fallo) {
       return std::string(kMensajeReemplazo);
     case TipoFallo::Cambiado:
       return std::string(kMensajeCambiado);
+    case TipoFallo::NoEsTexto:
+      return std::string(kMensajeNoEsTexto);
+    case TipoFallo::Ilegible:
+      return std::string(kMensajeIlegibleAntes) + fallo.etiqueta +
+             std::string(kMensajeIlegibleDespues);
     case TipoFallo::Lectura:
     case TipoFallo::Escritura:
     case TipoFallo::Nivel:

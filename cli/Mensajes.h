@@ -24,6 +24,13 @@ inline constexpr std::string_view kMensajeSinCasa =
     "No se encuentra la carpeta personal (HOME). El fichero de origen no se ha modificado.";
 inline constexpr std::string_view kMensajeTurno =
     "Otra conversión está en curso. Inténtalo de nuevo cuando termine.";
+inline constexpr std::string_view kMensajeNoEsTexto =
+    "El fichero no es una página de texto. El fichero de origen no se ha modificado.";
+// The encoding the page declares goes between the two.
+inline constexpr std::string_view kMensajeIlegibleAntes =
+    "La página declara una codificación que Tildora no puede leer: ";
+inline constexpr std::string_view kMensajeIlegibleDespues =
+    ". El fichero de origen no se ha modificado.";
 // The folder at fault goes between the two.
 inline constexpr std::string_view kMensajeInseguraAntes =
     "La carpeta de trabajo de Tildora no es segura: ";

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Codificaciones.h"
 #include "Consola.h"
 #include "Mensajes.h"
 #include "Motor.h"
@@ -38,7 +39,11 @@ constexpr std::string_view kAyuda =
     "                        fichero como está\n"
     "  --check               no cambia nada; muestra el nombre de cada fichero que cambiaría\n"
     "                        y termina con 1 si alguno cambiaría\n"
-    "  --encoding COD        auto (por omisión), windows-1252 o utf-8\n"
+    "  --encoding COD        lee los ficheros en esa codificación (utf-8, iso-8859-15,\n"
+    "                        koi8-r, shift_jis…, con los nombres de la norma Encoding);\n"
+    "                        auto, por omisión: la de la marca de orden de bytes, si no la\n"
+    "                        que declara la página (<meta charset>, la declaración XML), si\n"
+    "                        no utf-8 cuando lo es y si no windows-1252\n"
     "  -h, --help            muestra esta ayuda\n"
     "      --version         muestra la versión\n"
     "\n"
@@ -135,15 +140,14 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
       } else {
         valor = arg.substr(std::strlen("--encoding="));
       }
+      const tildora::Significado etiqueta = tildora::BuscarEtiqueta(valor);
       if (valor == "auto") {
         opciones.conversion.codificacion.reset();
-      } else if (valor == "windows-1252") {
-        opciones.conversion.codificacion = Codificacion::Windows1252;
-      } else if (valor == "utf-8") {
-        opciones.conversion.codificacion = Codificacion::Utf8;
+      } else if (etiqueta.tipo == tildora::Significado::Tipo::Conocida) {
+        opciones.conversion.codificacion = etiqueta.codificacion;
       } else {
         std::cerr << "tildora-cli: codificación no válida: " << valor
-                  << " (auto, windows-1252 o utf-8)\n";
+                  << " (auto o un nombre de la norma Encoding: utf-8, windows-1252, koi8-r…)\n";
         return kSalidaUso;
       }
     } else {

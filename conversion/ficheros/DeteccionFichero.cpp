@@ -122,8 +122,8 @@ std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::
     multibyte = multibyte || p.detector.Multibyte();
     leidas = leidas && p.leida;
   }
-  // A part left unread decides nothing, unless the parts read already have.
-  if (!leidas && !bom && valido) return std::nullopt;
+  // A part that could not be read fails the check, whatever the others found.
+  if (!leidas) return std::nullopt;
   return DetectorCodificacion::Elegir(bom, valido, multibyte);
 }
 

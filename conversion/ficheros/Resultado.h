@@ -23,6 +23,8 @@ enum class TipoFallo {
   Memoria,          // no memory for the buffers
   Reemplazo,        // the page cannot be replaced: read-only, protected, or the rename failed
   Cambiado,         // the page changed while it converted; it stays as the other writer left it
+  NoEsTexto,        // the file holds a NUL byte (outside UTF-16): it is not a text page
+  Ilegible,         // the page declares an encoding that cannot be read (a replacement label)
 };
 
 struct Fallo {
@@ -32,6 +34,8 @@ struct Fallo {
   // The system's error where it gave one (errno on POSIX, GetLastError() on Windows, in
   // system_category), or the engine's own refusal (generic_category); empty when neither.
   std::error_code sistema;
+  // Ilegible: the encoding the page declares, as it writes it.
+  std::string etiqueta = {};
 };
 
 // What a conversion that went through did.

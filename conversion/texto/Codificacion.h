@@ -4,11 +4,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "Codificaciones.h"
 #include "NivelSimd.h"
 
 namespace tildora {
-
-enum class Codificacion { Windows1252, Utf8 };
 
 // UTF-8 when the bytes start with the byte order mark, or are valid UTF-8 throughout and hold
 // at least one multi-byte sequence; Windows-1252 otherwise. Fed in blocks of any size.

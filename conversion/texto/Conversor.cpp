@@ -5,8 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#include "ConversorCaracteres.h"
 #include "Procesador.h"
 #include "Referencias.h"
+#include "TablaCodificaciones.h"
 #include "TablaEntidades.h"
 #include "Utf8.h"
 
@@ -37,11 +39,19 @@ constexpr std::size_t kPalabra = sizeof(Palabra);
 static_assert(kPalabra == kLongitudReferencia, "a reference of the letters is one word");
 
 // What one byte becomes: a word stored whole, of which only the first `longitud` bytes count.
+// A reference longer than a word ("&epsilon;" in ISO-8859-7) is written from its code point.
 struct Salida {
   Palabra bytes;
   std::uint8_t longitud;
   bool lider;  // outside a tag in UTF-8, a lead byte: of the table's letters, or of any character
+  char16_t codigo;  // the code point of a reference longer than a word
 };
+
+// How the byte loop reads: every byte from 0x80 a character of a single-byte encoding; UTF-8;
+// or bytes from 0x80 never converted (a multi-byte encoding without the letters, read for them).
+constexpr int kViaBytes = 0;
+constexpr int kViaUtf8 = 1;
+constexpr int kViaAscii = 2;
 
 // The tables of a conversion: Windows-1252 or UTF-8, the letters or the whole page.
 constexpr int Variante(bool utf8, bool todo) {
@@ -57,7 +67,7 @@ struct Tablas {
 
 Palabra Bytes(std::string_view texto) {
   Palabra w = 0;
-  std::memcpy(&w, texto.data(), texto.size());
+  std::memcpy(&w, texto.data(), std::min(texto.size(), kPalabra));
   return w;
 }
 
@@ -75,12 +85,12 @@ const Tablas& ObtenerTablas() {
               utf8 && !dentro &&
               (todo ? kLideresUtf8[static_cast<unsigned char>(c)].siguen != 0 : c == kLiderUtf8);
           t.salida[variante][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
-                                           lider};
+                                           lider, 0};
         }
       }
     }
     for (const Entidad& e : TablaEntidades) {
-      const Salida referencia = {Bytes(e.referencia), kLongitudReferencia, false};
+      const Salida referencia = {Bytes(e.referencia), kLongitudReferencia, false, 0};
       t.salida[Variante(false, false)][0][e.caracter] = referencia;
       t.segundo[e.caracter - kDesplazamientoUtf8] = referencia;
     }
@@ -90,8 +100,8 @@ const Tablas& ObtenerTablas() {
       char texto[kHuecoReferencia];
       const std::size_t n =
           EscribirReferencia(CaracterWindows1252(static_cast<unsigned char>(c)), texto);
-      t.salida[Variante(false, true)][0][c] = {Bytes({texto, std::min(n, kPalabra)}),
-                                               static_cast<std::uint8_t>(n), false};
+      t.salida[Variante(false, true)][0][c] = {Bytes({texto, n}), static_cast<std::uint8_t>(n),
+                                               false, 0};
     }
     return t;
   }();
@@ -125,20 +135,36 @@ Caracter LeerCaracter(const unsigned char* p, const unsigned char* fin) {
   return {Secuencia::Valida, codigo, l.siguen + 1u};
 }
 
+using TablaSalida = Salida[2][256];  // outside a tag and inside one
+
 // Where the converter is in its output and in the tags.
 struct Estado {
   char* o;    // next output byte
   int nivel;  // Nivel before the next input byte
+  const TablaSalida* tabla;
+  bool nulo = false;  // a NUL byte was met
 };
+
+// Writes a byte's Salida.
+template <bool kTodo>
+void Escribir(const Salida& s, Estado& e) {
+  if (kTodo && s.longitud > kPalabra) {
+    e.o += EscribirReferencia(s.codigo, e.o);
+    return;
+  }
+  std::memcpy(e.o, &s.bytes, kPalabra);
+  e.o += s.longitud;
+}
 
 // Converts up to `cuantos` bytes from p, one at a time; `fin` ends the block, so the bytes after
 // a CR or a UTF-8 lead may be looked at up to there. Returns where it stopped: past those bytes
 // when the LF of a CR LF or the rest of a character lay beyond them, before their end when Nivel
 // would leave the 16-bit range, and at `fin` leaving the start of a UTF-8 character that ends
 // the block unwritten, in `pendiente`.
-template <bool kUtf8, bool kTodo, typename Pendiente>
+template <int kVia, bool kTodo, typename Pendiente>
 const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
                                     const unsigned char* fin, Estado& e, Pendiente& pendiente) {
+  constexpr bool kUtf8 = kVia == kViaUtf8;
   const Tablas& t = ObtenerTablas();
   const unsigned char* const hasta = p + cuantos;
   while (p < hasta) {
@@ -146,7 +172,8 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
     const int nivel = e.nivel + (c == kAbre) - (c == kCierra);
     if (nivel < kNivelMinimo || nivel > kNivelMaximo) return p;
     e.nivel = nivel;
-    const Salida& s = t.salida[Variante(kUtf8, kTodo)][nivel > 0][c];
+    const Salida& s = (*e.tabla)[nivel > 0][c];
+    e.nulo = e.nulo || c == 0;
     ++p;
     if (kUtf8 && kTodo && s.lider) {
       const Caracter leido = LeerCaracter(p - 1, fin);
@@ -174,8 +201,7 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
         continue;
       }
     }
-    std::memcpy(e.o, &s.bytes, kPalabra);
-    e.o += s.longitud;
+    Escribir<kTodo && !kUtf8>(s, e);
     if (c == kCR && p < fin && *p == kLF) ++p;  // written with the CR
   }
   return p;
@@ -218,9 +244,10 @@ TILDORA_CON_AVX2 __m256i Lideres(__m256i x) {
 }
 
 // What a window holds that is not copied as it is: bytes from 0x80 up, or UTF-8 lead bytes.
-template <bool kUtf8, bool kTodo>
+template <int kVia, bool kTodo>
 TILDORA_CON_AVX2 __m256i Altos(__m256i x) {
-  if (!kUtf8) return x;
+  if (kVia == kViaAscii) return _mm256_setzero_si256();
+  if (kVia == kViaBytes) return x;
   return kTodo ? Lideres(x) : Igual(x, kLiderUtf8);
 }
 
@@ -237,16 +264,17 @@ struct Copiadas {
 
 // Copies up to `cuantas` windows from v to o while they hold no CR at all and nothing to
 // convert. Returns by value, so that the caller's state stays in registers.
-template <bool kUtf8, bool kTodo>
+template <int kVia, bool kTodo>
 TILDORA_CON_AVX2 Copiadas CopiarLlanas(const unsigned char* v, std::size_t cuantas, char* o) {
   __m256i cuenta = _mm256_setzero_si256();
   std::size_t i = 0;
   for (; i < cuantas; ++i, v += kVentana, o += kVentana) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 32));
-    const __m256i altos = _mm256_or_si256(Altos<kUtf8, kTodo>(a), Altos<kUtf8, kTodo>(b));
-    if (_mm256_movemask_epi8(
-            _mm256_or_si256(altos, _mm256_or_si256(Igual(a, kCR), Igual(b, kCR)))) != 0) {
+    const __m256i altos = _mm256_or_si256(Altos<kVia, kTodo>(a), Altos<kVia, kTodo>(b));
+    const __m256i especiales = _mm256_or_si256(_mm256_or_si256(Igual(a, kCR), Igual(b, kCR)),
+                                               _mm256_or_si256(Igual(a, 0), Igual(b, 0)));
+    if (_mm256_movemask_epi8(_mm256_or_si256(altos, especiales)) != 0) {
       break;
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
@@ -272,8 +300,9 @@ std::size_t Racha(const unsigned char* v, const unsigned char* fin, int nivel) {
 // Converts the window at v, which has a window more after it in the block (which ends at fin);
 // Nivel must be at least a window away from the ends of its range. Returns where the next
 // window starts.
-template <bool kUtf8, bool kTodo, bool kAvx2>
+template <int kVia, bool kTodo, bool kAvx2>
 const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned char* fin, Estado& e) {
+  constexpr bool kUtf8 = kVia == kViaUtf8;
   __m128i b[4], cambio[4], convertir[4];
   __m128i alguno = _mm_setzero_si128();
   for (int k = 0; k < 4; ++k) {
@@ -286,11 +315,14 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     const __m128i lfDespues = _mm_cmpeq_epi8(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 1)), _mm_set1_epi8(kLF));
     const __m128i crSolo = _mm_andnot_si128(lfDespues, _mm_cmpeq_epi8(b[k], _mm_set1_epi8(kCR)));
-    const __m128i alto = !kUtf8 ? b[k]
+    const __m128i alto = kVia == kViaAscii ? _mm_setzero_si128()
+                         : !kUtf8          ? b[k]
                          : kTodo
                              ? Lideres(b[k])
                              : _mm_cmpeq_epi8(b[k], _mm_set1_epi8(static_cast<char>(kLiderUtf8)));
-    convertir[k] = _mm_or_si128(crSolo, alto);
+    // A NUL is marked so that it is seen.
+    const __m128i nulo = _mm_cmpeq_epi8(b[k], _mm_setzero_si128());
+    convertir[k] = _mm_or_si128(_mm_or_si128(crSolo, alto), nulo);
     alguno = _mm_or_si128(alguno, convertir[k]);
   }
   if (_mm_movemask_epi8(alguno) == 0) {
@@ -303,7 +335,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     // which the room kept holds.
     if constexpr (kAvx2) {
       const Copiadas c =
-          CopiarLlanas<kUtf8, kTodo>(v + kVentana, Racha(v + kVentana, fin, e.nivel), e.o);
+          CopiarLlanas<kVia, kTodo>(v + kVentana, Racha(v + kVentana, fin, e.nivel), e.o);
       e.o += c.ventanas * kVentana;
       e.nivel += c.cambio;
       return v + (1 + c.ventanas) * kVentana;
@@ -344,7 +376,8 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     std::memcpy(e.o, q, kVentana);  // the plain bytes before r, and some after
     e.o += r - q;
     const unsigned char c = *r;
-    const Salida& s = t.salida[Variante(kUtf8, kTodo)][((fuera >> i) & 1) == 0][c];
+    e.nulo = e.nulo || c == 0;
+    const Salida& s = (*e.tabla)[((fuera >> i) & 1) == 0][c];
     if (kUtf8 && kTodo) {
       // A character ends at most three bytes on, within the window after this one; none of its
       // bytes after the lead is marked.
@@ -365,8 +398,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
       e.o += esLetra ? kLongitudReferencia : s.longitud;
       q = r + 1 + esLetra;
     } else {
-      std::memcpy(e.o, &s.bytes, kPalabra);
-      e.o += s.longitud;
+      Escribir<kTodo>(s, e);
       q = r + 1;
     }
   }
@@ -383,20 +415,84 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
 
 }  // namespace
 
+struct Conversor::TablasPropias {
+  TablaSalida salida;
+};
+
+namespace {
+
+bool TieneLetras(Codificacion codificacion) {
+  return std::any_of(kLetrasMultibyte.begin(), kLetrasMultibyte.end(),
+                     [&](const LetraMultibyte& l) { return l.codificacion == codificacion; });
+}
+
+// Every byte as it is (CR with its LF); from 0x80, for a single-byte encoding, what its
+// character becomes for the reach.
+std::unique_ptr<Conversor::TablasPropias> HacerTablas(Codificacion codificacion, Alcance alcance,
+                                                      bool altos) {
+  auto propias = std::make_unique<Conversor::TablasPropias>();
+  const TablaSalida& llana = ObtenerTablas().salida[Variante(false, false)];
+  std::memcpy(propias->salida[0], llana[1], sizeof llana[1]);
+  std::memcpy(propias->salida[1], llana[1], sizeof llana[1]);
+  for (int c = 0x80; altos && c < 0x100; ++c) {
+    const std::optional<char32_t> codigo =
+        CaracterUnByte(codificacion, static_cast<unsigned char>(c));
+    if (!codigo) continue;
+    char texto[kHuecoReferencia];
+    std::size_t n = 0;
+    if (alcance == Alcance::Todo) {
+      n = EscribirReferencia(*codigo, texto);
+    } else {
+      n = ReferenciaDe(*codigo).copy(texto, sizeof texto);
+    }
+    if (n > 0) {
+      propias->salida[0][c] = {Bytes({texto, n}), static_cast<std::uint8_t>(n), false,
+                               static_cast<char16_t>(*codigo)};
+    }
+  }
+  return propias;
+}
+
+}  // namespace
+
+Conversor::~Conversor() = default;
+
 Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida,
-                     Alcance alcance)
+                     Alcance alcance, Descodificador* descodificador)
     : codificacion_(codificacion),
+      familia_(FamiliaDe(codificacion)),
       simd_(NivelSimdActual()),
       alcance_(alcance),
       salida_(salida),
+      descodificador_(descodificador),
       buffer_(std::max(bloqueSalida, 2 * kHolgura)),
       capacidad_(buffer_.Tamano()) {
+  if (familia_ == Familia::Utf8) {
+    via_ = kViaUtf8;
+  } else if (familia_ == Familia::UnByte) {
+    if (codificacion != Codificacion::Windows1252) {
+      propias_ = HacerTablas(codificacion, alcance, true);
+      // Without one of the letters (KOI8-R, windows-1251 …) no byte from 0x80 changes: the
+      // loop copies them at full speed.
+      const TablaSalida& fuera = propias_->salida;
+      if (alcance == Alcance::Letras &&
+          std::none_of(fuera[0] + 0x80, fuera[0] + 0x100,
+                       [](const Salida& s) { return s.longitud > 1; })) {
+        via_ = kViaAscii;
+      }
+    }
+  } else if (familia_ == Familia::Multibyte && alcance == Alcance::Letras &&
+             !TieneLetras(codificacion)) {
+    via_ = kViaAscii;
+    propias_ = HacerTablas(codificacion, alcance, false);
+  } else {
+    IniciarCaracteres();
+  }
   // A step of the loop starts with more than kHolgura bytes of room and stores whole words and
-  // vectors, some bytes of which are left for the next store to overwrite. A byte becomes one
-  // word at most; for the whole page, a character of two bytes or more becomes a reference of
-  // a word each at most, stored in kHuecoReferencia, and it may end three bytes past the step.
-  constexpr std::size_t kMaximoPorByte = kPalabra;
-  static_assert(kReferenciaMaxima <= 2 * kMaximoPorByte, "a reference of two bytes or more");
+  // vectors, some bytes of which are left for the next store to overwrite. A byte becomes a
+  // reference at most, stored in kHuecoReferencia; for the whole page of UTF-8 a character of
+  // two bytes or more becomes one, and it may end three bytes past the step.
+  constexpr std::size_t kMaximoPorByte = std::max(kPalabra, kReferenciaMaxima);
   constexpr std::size_t kPasado = 3;
   constexpr std::size_t kAlmacen = std::max(kPalabra, kHuecoReferencia);
   static_assert((kPasoBytes + kPasado) * kMaximoPorByte + kAlmacen <= kHolgura,
@@ -421,6 +517,8 @@ void Conversor::Reiniciar() {
   lineaAbierta_ = false;
   principio_ = true;
   pendiente_ = {};
+  fallo_ = Fallo::Ninguno;
+  if (caracteres_) IniciarCaracteres();
   usado_ = 0;
 }
 
@@ -430,7 +528,7 @@ bool Conversor::ConvertirLinea(std::string_view linea) {
   Procesar(p, p + linea.size());
   principio_ = false;
   SoltarPendiente();
-  Emitir("\r\n", 2);
+  EmitirFinDeLinea();
   trasCR_ = false;
   lineaAbierta_ = false;
   return correcto_;
@@ -444,7 +542,8 @@ bool Conversor::ConvertirBloque(std::string_view bloque) {
 
 bool Conversor::Terminar() {
   SoltarPendiente();
-  if (lineaAbierta_) Emitir("\r\n", 2);
+  if (lineaAbierta_) EmitirFinDeLinea();
+  SoltarImpar();
   lineaAbierta_ = false;
   trasCR_ = false;
   Vaciar(true);
@@ -454,6 +553,7 @@ bool Conversor::Terminar() {
 void Conversor::SoltarPendiente() {
   Emitir(pendiente_.bytes, pendiente_.n);
   pendiente_ = {};
+  SoltarCortado();
 }
 
 template <bool kTodo>
@@ -498,20 +598,21 @@ const unsigned char* Conversor::Completar(const unsigned char* p, const unsigned
   return p;
 }
 
-template <bool kUtf8, NivelSimd kSimd>
+template <int kVia, NivelSimd kSimd>
 __attribute__((always_inline)) inline void Conversor::Procesar(const unsigned char* p,
                                                                const unsigned char* fin) {
   if (alcance_ == Alcance::Todo) {
-    Recorrer<kUtf8, true, kSimd>(p, fin);
+    Recorrer<kVia, true, kSimd>(p, fin);
   } else {
-    Recorrer<kUtf8, false, kSimd>(p, fin);
+    Recorrer<kVia, false, kSimd>(p, fin);
   }
 }
 
 // Inlined where it is called, so that the AVX2 build of the loop is made for AVX2 throughout.
-template <bool kUtf8, bool kTodo, NivelSimd kSimd>
+template <int kVia, bool kTodo, NivelSimd kSimd>
 __attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned char* p,
                                                                const unsigned char* fin) {
+  constexpr bool kUtf8 = kVia == kViaUtf8;
   if (p == fin || !correcto_) return;
   // The file's first character goes through Completar, which knows the byte order mark.
   if (kUtf8 && kTodo && principio_ && *p == kBomUtf8[0]) {
@@ -524,7 +625,8 @@ __attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned ch
   const bool lfCortado = trasCR_ && *p == kLF;  // the rest of a CR LF that the last block cut
   if (lfCortado) ++p;                           // already written with the CR
 
-  Estado e{nullptr, nivel_};
+  Estado e{nullptr, nivel_,
+           propias_ ? &propias_->salida : &ObtenerTablas().salida[Variante(kUtf8, kTodo)]};
   while (p < fin && correcto_) {
     if (capacidad_ - usado_ <= kHolgura) {
       Vaciar();
@@ -539,22 +641,28 @@ __attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned ch
       if (kSimd != NivelSimd::Escalar && fin - p >= static_cast<std::ptrdiff_t>(2 * kVentana) &&
           e.nivel >= kNivelMinimo + static_cast<int>(kVentana) &&
           e.nivel <= kNivelMaximo - static_cast<int>(kVentana)) {
-        p = ConvertirVentana<kUtf8, kTodo, kSimd == NivelSimd::Avx2>(p, fin, e);
+        p = ConvertirVentana<kVia, kTodo, kSimd == NivelSimd::Avx2>(p, fin, e);
         continue;
       }
 #endif
       const auto cuantos = std::min(static_cast<std::size_t>(fin - p), kPasoBytes);
       const unsigned char* const hasta = p + cuantos;
       const unsigned char* const siguiente =
-          ConvertirBytes<kUtf8, kTodo>(p, cuantos, fin, e, pendiente_);
+          ConvertirBytes<kVia, kTodo>(p, cuantos, fin, e, pendiente_);
       if (siguiente < hasta) {
-        correcto_ = false;  // Nivel out of range
+        // A NUL before it says more: the bytes are no text.
+        Fallar(e.nulo && detenerEnNulo_ ? Fallo::Nulo : Fallo::Nivel);
         nivel_ = static_cast<std::int16_t>(e.nivel);
         return;
       }
       p = siguiente;
     }
     usado_ = static_cast<std::size_t>(e.o - Buffer());
+    if (e.nulo && detenerEnNulo_) {
+      Fallar(Fallo::Nulo);
+      nivel_ = static_cast<std::int16_t>(e.nivel);
+      return;
+    }
   }
   nivel_ = static_cast<std::int16_t>(e.nivel);
   if (!correcto_) return;
@@ -564,25 +672,39 @@ __attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned ch
   lineaAbierta_ = !trasCR_ && !(ultimo == kLF && (fin - 1 > inicio ? fin[-2] == kCR : lfCortado));
 }
 
+template <NivelSimd kSimd>
+__attribute__((always_inline)) inline void Conversor::ProcesarEn(const unsigned char* p,
+                                                                 const unsigned char* fin) {
+  switch (via_) {
+    case kViaUtf8:
+      return Procesar<kViaUtf8, kSimd>(p, fin);
+    case kViaAscii:
+      return Procesar<kViaAscii, kSimd>(p, fin);
+    default:
+      return Procesar<kViaBytes, kSimd>(p, fin);
+  }
+}
+
 void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
-  const bool utf8 = codificacion_ == Codificacion::Utf8;
+  if (caracteres_) {
+    ProcesarCaracteres(p, fin);
+    return;
+  }
   // simd_ is never above what this build and this processor run.
 #if defined(TILDORA_AVX2)
   if (simd_ == NivelSimd::Avx2) {
-    const auto conAvx2 = [&]() TILDORA_CON_AVX2 {
-      utf8 ? Procesar<true, NivelSimd::Avx2>(p, fin) : Procesar<false, NivelSimd::Avx2>(p, fin);
-    };
+    const auto conAvx2 = [&]() TILDORA_CON_AVX2 { ProcesarEn<NivelSimd::Avx2>(p, fin); };
     conAvx2();
     return;
   }
 #endif
 #if defined(__SSE2__)
   if (simd_ == NivelSimd::Sse2) {
-    utf8 ? Procesar<true, NivelSimd::Sse2>(p, fin) : Procesar<false, NivelSimd::Sse2>(p, fin);
+    ProcesarEn<NivelSimd::Sse2>(p, fin);
     return;
   }
 #endif
-  utf8 ? Procesar<true, NivelSimd::Escalar>(p, fin) : Procesar<false, NivelSimd::Escalar>(p, fin);
+  ProcesarEn<NivelSimd::Escalar>(p, fin);
 }
 
 void Conversor::Emitir(const void* datos, std::size_t n) {
@@ -597,7 +719,7 @@ void Conversor::Emitir(const void* datos, std::size_t n) {
 
 void Conversor::Vaciar(bool todo) {
   const std::size_t n = todo || !correcto_ ? usado_ : usado_ / kPagina * kPagina;
-  if (correcto_ && n > 0) correcto_ = salida_.Escribir(Buffer(), n);
+  if (correcto_ && n > 0 && !salida_.Escribir(Buffer(), n)) Fallar(Fallo::Escritura);
   if (n == 0) return;
   usado_ -= n;
   std::memcpy(Buffer(), Buffer() + n, usado_);  // less than the page before it

@@ -8,23 +8,39 @@
 #include <string_view>
 
 #include "Alcance.h"
-#include "Codificacion.h"
+#include "Codificaciones.h"
+#include "Descodificador.h"
 #include "Destino.h"
 #include "NivelSimd.h"
 #include "Paginas.h"
 
 namespace tildora {
 
+enum class Iso : std::uint8_t;
+
 // Streams text to a Destino, buffered. Lines end at CR or CR LF and are written with CR LF; a
 // lone LF is an ordinary character. Text may be fed line by line or in blocks cut anywhere, with
-// the same result. Each call returns false once a write has failed or Nivel would leave the
-// 16-bit range; from then on nothing more is written.
+// the same result. Characters, tags and line ends are those of the given encoding, and what is
+// written in their place is written in it too (UTF-16 in its units). Each call returns false
+// once a write has failed, Nivel would leave the 16-bit range or (with DetenerEnNulo) a NUL byte
+// came; from then on nothing more is written.
 class Conversor {
  public:
-  // Output is written in blocks of about `bloqueSalida` bytes.
+  // Why the conversion stopped.
+  enum class Fallo {
+    Ninguno,
+    Escritura,  // the destination refused a write
+    Nivel,      // Nivel would leave the 16-bit range
+    Nulo,       // a NUL byte, with DetenerEnNulo
+  };
+
+  // Output is written in blocks of about `bloqueSalida` bytes. The whole page of a multi-byte
+  // encoding takes its characters' code points from `descodificador`; without one they stay as
+  // they are.
   static constexpr std::size_t kBloqueSalida = 64 * 1024;
   Conversor(Codificacion codificacion, Destino& salida, std::size_t bloqueSalida = kBloqueSalida,
-            Alcance alcance = Alcance::Letras);
+            Alcance alcance = Alcance::Letras, Descodificador* descodificador = nullptr);
+  ~Conversor();
   Conversor(const Conversor&) = delete;
   Conversor& operator=(const Conversor&) = delete;
 
@@ -43,14 +59,57 @@ class Conversor {
   // Unmatched "<" so far; outside a tag means Nivel() <= 0.
   std::int16_t Nivel() const { return nivel_; }
 
+  // Why the conversion stopped, once a call has returned false.
+  Fallo MotivoFallo() const { return fallo_; }
+
+  // A NUL byte (outside UTF-16, where text has none) makes the conversion fail there: the bytes
+  // are not a text page.
+  void DetenerEnNulo() { detenerEnNulo_ = true; }
+
+  // What the converter keeps for single-byte encodings and for those it reads a character at a
+  // time (ConversorCaracteres.h).
+  struct TablasPropias;
+  struct EstadoCaracteres;
+
  private:
   void Procesar(const unsigned char* p, const unsigned char* fin);
-  // The loop for one encoding and level: from Sse2 it converts 64 bytes at a time, at Avx2 it
-  // also copies runs of plain windows and is built for AVX2.
-  template <bool kUtf8, NivelSimd kSimd>
+  template <NivelSimd kSimd>
+  void ProcesarEn(const unsigned char* p, const unsigned char* fin);
+  void IniciarCaracteres();
+  // The bytes of a character that the page ended in, as they are.
+  void SoltarCortado();
+  // UTF-16: a last byte that makes no unit, after the line end, which keeps to the units.
+  void SoltarImpar();
+  // Encodings read a character at a time (ConversorCaracteres.cpp).
+  void ProcesarCaracteres(const unsigned char* p, const unsigned char* fin);
+  // A multi-byte encoding's characters from p that stay as they are, whole: where they end.
+  const unsigned char* Corrida(const unsigned char* p, const unsigned char* fin) const;
+  // The same in UTF-16, whose code points are its own.
+  const unsigned char* CorridaUtf16(const unsigned char* p, const unsigned char* fin) const;
+  // The whole page of UTF-16: the references of its characters from p; where they end.
+  const unsigned char* ReferenciasUtf16(const unsigned char* p, const unsigned char* fin);
+  // The whole page: a multi-byte encoding's characters from p into the batch whose code points
+  // the system gives; where they end.
+  const unsigned char* Tanda(const unsigned char* p, const unsigned char* fin);
+  // A line end in the encoding's own form.
+  void EmitirFinDeLinea();
+  // Bytes of the page as they are; ISO-2022-JP's in the state they were read in.
+  void EmitirEn(const unsigned char* bytes, std::size_t n, Iso estado);
+  // Text of ASCII characters (a reference, a line end); ISO-2022-JP's in a state that has them.
+  void EmitirAscii(const char* texto, std::size_t n);
+  // ISO-2022-JP: the output's state switched where it must be (or, `separar`, written again).
+  void CambiarSalida(Iso estado, bool separar = false);
+  void Fallar(Fallo fallo) {
+    if (correcto_) fallo_ = fallo;
+    correcto_ = false;
+  }
+  // The loop for one way of reading bytes (kVia: see Conversor.cpp) and level: from Sse2 it
+  // converts 64 bytes at a time, at Avx2 it also copies runs of plain windows and is built for
+  // AVX2.
+  template <int kVia, NivelSimd kSimd>
   void Procesar(const unsigned char* p, const unsigned char* fin);
   // The same loop for one reach too: the letters, or the whole page.
-  template <bool kUtf8, bool kTodo, NivelSimd kSimd>
+  template <int kVia, bool kTodo, NivelSimd kSimd>
   void Recorrer(const unsigned char* p, const unsigned char* fin);
   // Ends the UTF-8 character that the last block cut with the bytes from p, as far as they go.
   // Returns where the block's own characters start.
@@ -69,11 +128,20 @@ class Conversor {
   static constexpr std::size_t kHolgura = 8 * 1024;
 
   const Codificacion codificacion_;
+  const Familia familia_;
   const NivelSimd simd_;
   const Alcance alcance_;
   Destino& salida_;
+  Descodificador* const descodificador_;
+  int via_ = 0;  // how the byte loop reads (Conversor.cpp)
   std::int16_t nivel_ = 0;
   bool correcto_ = true;
+  Fallo fallo_ = Fallo::Ninguno;
+  bool detenerEnNulo_ = false;
+  // Single-byte encodings but Windows-1252: what each byte becomes, made for this encoding.
+  std::unique_ptr<TablasPropias> propias_;
+  // Encodings read a character at a time: where the reader is.
+  std::unique_ptr<EstadoCaracteres> caracteres_;
   bool trasCR_ = false;        // a CR, written as CR LF, ended the last block
   bool lineaAbierta_ = false;  // the current line has characters but no terminator yet
   bool principio_ = true;      // no byte of the file yet

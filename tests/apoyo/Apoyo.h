@@ -1,9 +1,11 @@
-// Helpers shared by the tests: a private temporary folder, whole-file reads and writes, the
-// calling thread's processors.
+// Helpers shared by the tests: a private temporary folder, whole-file reads and writes, a
+// destination that keeps the text, the calling thread's processors.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "Destino.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -46,6 +48,16 @@ void Escribir(const std::string& ruta, std::string_view contenido);
 bool Existe(const std::string& ruta);
 // Names in a directory, sorted, without "." and "..".
 std::string Listar(const std::string& ruta);
+
+// A destination that keeps all it is given.
+class DestinoTexto final : public Destino {
+ public:
+  bool Escribir(const char* datos, std::size_t n) override {
+    texto.append(datos, n);
+    return true;
+  }
+  std::string texto;
+};
 
 // Windows-1252 bytes from a UTF-8 literal whose characters are all in Latin-1.
 std::string Latin1(std::string_view utf8);

@@ -1,5 +1,7 @@
 #include "CasosConversion.h"
 
+#include <string_view>
+
 #include "Apoyo.h"
 #include "TablaEntidades.h"
 
@@ -32,6 +34,17 @@ const std::string kAltosComoReferencias =
     "&atilde;&auml;&aring;&aelig;&ccedil;&egrave;&eacute;&ecirc;&euml;&igrave;&iacute;&icirc;"
     "&iuml;&eth;&ntilde;&ograve;&oacute;&ocirc;&otilde;&ouml;&divide;&oslash;&ugrave;&uacute;"
     "&ucirc;&uuml;&yacute;&thorn;&yuml;";
+
+// The bytes of a text in UTF-16, little-endian or big-endian.
+std::string Utf16(std::u16string_view texto, bool le) {
+  std::string bytes;
+  for (const char16_t u : texto) {
+    const char alto = static_cast<char>(u >> 8);
+    const char bajo = static_cast<char>(u & 0xFF);
+    bytes += le ? std::string{bajo, alto} : std::string{alto, bajo};
+  }
+  return bytes;
+}
 
 std::string TodasLasReferencias() {
   std::string texto;
@@ -135,6 +148,64 @@ const std::vector<CasoConversion>& CasosConversion() {
        "\xE2\x82\r\n\xAC\xF0\x9F\x98\r\n", 0, Alcance::Todo},
       {"todo_utf8_cierre_suelto", Codificacion::Utf8, ">«\r<i «>»",
        ">&laquo;\r\n<i &laquo;>&raquo;\r\n", -1, Alcance::Todo},
+      // Multi-byte: letters by their bytes, never from a byte inside another character; a lead
+      // before "<" is no character, and the "<" a tag.
+      {"gbk_letras", Codificacion::Gbk, "\xA8\xA2\xB0\xA8\xA2<b>\xA8\xA6</b>\x81\x30\x86\x38\r\n",
+       "&aacute;\xB0\xA8\xA2<b>&eacute;</b>&Agrave;\r\n", 0},
+      {"big5_hkscs_letras", Codificacion::Big5, "\x88\x68<a title=\"\x88\x68\">\xA4\xA4\x88\x68",
+       "&aacute;<a title=\"\x88\x68\">\xA4\xA4&aacute;\r\n", 0},
+      {"euc_jp_jis_x_0212_y_cortado_al_final", Codificacion::EucJp, "\x8F\xAB\xA1\xC6\xFC\x8F\xAB",
+       "&aacute;\xC6\xFC\x8F\xAB\r\n", 0},
+      {"shift_jis_lider_antes_de_etiqueta", Codificacion::ShiftJis, "\x93\xFA\x5C\x81<b>\x81",
+       "\x93\xFA\x5C\x81<b>\x81\r\n", 0},
+      {"todo_euc_kr", Codificacion::EucKr, "\xC7\xD1\xB1\xDB <b title=\"\xC7\xD1\">\xC7",
+       "&#54620;&#44544; <b title=\"\xC7\xD1\">\xC7\r\n", 0, Alcance::Todo},
+      {"todo_gb18030_dos_bytes", Codificacion::Gb18030, "\xD6\xD0\x80\xFF",
+       "&#20013;&euro;\xFF\r\n", 0, Alcance::Todo},
+      // The letters without the system's converter (Windows' Big5 has no HKSCS).
+      {"todo_big5_hkscs", Codificacion::Big5, "\xA4\xA4\x88\x68", "&#20013;&aacute;\r\n", 0,
+       Alcance::Todo},
+      // ISO-2022-JP: "<", ">" and line ends inside kanji are none; a last line in kanji ends
+      // back in ASCII, where CR LF is one.
+      {"iso_2022_jp_menor_en_kanji", Codificacion::Iso2022Jp, "\x1B$B<<CB\x1B(B<b>\r",
+       "\x1B$B<<CB\x1B(B<b>\r\n", 0},
+      {"iso_2022_jp_termina_en_kanji", Codificacion::Iso2022Jp, "a\x1B$BF|", "a\x1B$BF|\x1B(B\r\n",
+       0},
+      // The whole page drops the page's escapes and writes its own where bytes stay.
+      {"todo_iso_2022_jp_kanji_y_etiqueta", Codificacion::Iso2022Jp,
+       "\x1B$BF|\x1B(B<b t=\"\x1B$BF|\x1B(B\">\x1B$BF|",
+       "&#26085;<b t=\"\x1B$BF|\x1B(B\">&#26085;\r\n", 0, Alcance::Todo},
+      {"todo_iso_2022_jp_katakana_y_roman", Codificacion::Iso2022Jp, "\x1B(I1\x1B(J\\~a\x1B(Bb",
+       "&#65393;&yen;&oline;\x1B(Ja\x1B(Bb\r\n", 0, Alcance::Todo},
+      {"todo_iso_2022_jp_menor_en_kanji", Codificacion::Iso2022Jp, "\x1B$B<b>\x1B(B",
+       "&#37675;\x1B$B>\x1B(B\r\n", 0, Alcance::Todo},
+      {"todo_iso_2022_jp_lineas", Codificacion::Iso2022Jp, "a\r\x1B$BF|\r\n\x1B(Bb\r",
+       "a\r\n&#26085;\x1B$B\r\n\x1B(Bb\r\n", 0, Alcance::Todo},
+      // An escape right after another shows an error, which the output keeps.
+      {"todo_iso_2022_jp_escapes_seguidos", Codificacion::Iso2022Jp, "a\x1B$B\x1B(Bb\x1B(B\x1B(B",
+       "a\x1B(B\x1B(Bb\x1B(B\x1B(B\r\n", 0, Alcance::Todo},
+      // A kanji's lead left alone by an escape does not pair with the byte after it.
+      {"todo_iso_2022_jp_lider_suelto", Codificacion::Iso2022Jp, "\x1B$B2\x1B$BF",
+       "\x1B$B2\x1B$BF\x1B(B\r\n", 0, Alcance::Todo},
+      {"todo_iso_2022_jp_lider_suelto_y_error", Codificacion::Iso2022Jp, "\x1B$B2\x1B$B\x12",
+       "\x1B$B2\x1B$B\x12\x1B(B\r\n", 0, Alcance::Todo},
+      // Nor does an escape's first byte left alone with the bytes after it.
+      {"todo_iso_2022_jp_escape_suelto", Codificacion::Iso2022Jp, "\x1B\x1B(B$B$",
+       "\x1B\x1B(B$B$\r\n", 0, Alcance::Todo},
+      // An escape the page ends in is an error, and the byte after it a character.
+      {"todo_iso_2022_jp_escape_cortado_al_final", Codificacion::Iso2022Jp, "\x1B(I1\x1B$",
+       "&#65393;\x1B(I\x1B\x1B(B&#65380;\r\n", 0, Alcance::Todo},
+      // UTF-16: units throughout, the byte order mark kept; a last odd byte after the line end.
+      {"utf16le_letras", Codificacion::Utf16le, Utf16(u"\uFEFF<a title=\"é\">é\r", true),
+       Utf16(u"\uFEFF<a title=\"é\">&eacute;\r\n", true), 0},
+      {"todo_utf16be", Codificacion::Utf16be, Utf16(u"\uFEFF«😀»\uFEFF", false),
+       Utf16(u"\uFEFF&laquo;&#128512;&raquo;&#65279;\r\n", false), 0, Alcance::Todo},
+      {"todo_utf16le_sustituto_solo_y_etiqueta", Codificacion::Utf16le,
+       Utf16(u"a\xD800\u00F1<i \u00E9>\u00E9\xDC00", true),
+       Utf16(u"a\xD800&ntilde;<i \u00E9>&eacute;\xDC00\r\n", true), 0, Alcance::Todo},
+      {"utf16le_sustituto_solo_y_byte_impar", Codificacion::Utf16le,
+       Utf16(u"a\r", true) + std::string("\x00\xDC", 2) + "b",
+       Utf16(u"a\r\n", true) + std::string("\x00\xDC", 2) + Utf16(u"\r\n", true) + "b", 0},
   };
   return casos;
 }

@@ -100,6 +100,7 @@ TEST(Cli, Uso) {
       {{"-x"}, 2, "", "opción desconocida: -x"},
       {{"a.html", "--encoding"}, 2, "", "falta el valor de --encoding"},
       {{"--encoding=latin9", "a.html"}, 2, "", "codificación no válida: latin9"},
+      {{"--encoding=iso-2022-kr", "a.html"}, 2, "", "codificación no válida: iso-2022-kr"},
       {{"--version"}, 0, "Tildora 1.0\n", ""},
   };
   DirectorioTemporal dir;
@@ -185,6 +186,41 @@ TEST(Cli, Codificacion) {
   }
   const Salida separado = Ejecutar(dir, {"--stdout", "--encoding", "windows-1252", dir / "u.html"});
   EXPECT_EQ(separado.salida, "Canci\xC3\xB3n\r\n");
+}
+
+// Each page in its own charset, in every mode; the pages refused are named, exit 1, untouched,
+// and the files after them still converted.
+TEST(Cli, CadaPaginaEnSuCodificacion) {
+  DirectorioTemporal dir;
+  const std::string koi8 = "<meta charset=koi8-r><p>\xF2\xD5\xCB \xE1</p>\r\n";
+  const std::string reemplazo = "<meta charset=iso-2022-kr><p>x</p>";
+  const std::string binario = std::string("BM\x36\0\0\0", 6) + "\xE1";
+  prueba::Escribir(dir / "koi8.html", koi8);
+  prueba::Escribir(dir / "reemplazo.html", reemplazo);
+  prueba::Escribir(dir / "imagen.bmp", binario);
+  const std::string ilegible = (dir / "reemplazo.html") +
+                               ": La página declara una codificación que Tildora no puede leer: "
+                               "iso-2022-kr. El fichero de origen no se ha modificado.\n";
+  const std::string noTexto =
+      (dir / "imagen.bmp") +
+      ": El fichero no es una página de texto. El fichero de origen no se ha modificado.\n";
+  for (const char* modo : {"", "--stdout", "--check"}) {
+    std::vector<std::string> args{dir / "reemplazo.html", dir / "imagen.bmp", dir / "koi8.html"};
+    if (*modo) args.insert(args.begin(), modo);
+    const Salida s = Ejecutar(dir, args);
+    EXPECT_EQ(s.estado, 1) << modo;
+    EXPECT_EQ(s.errores, ilegible + noTexto) << modo;
+    if (std::string(modo) == "--stdout") {
+      EXPECT_EQ(s.salida, koi8) << "the page had nothing to change";
+    }
+    EXPECT_EQ(Leer(dir / "reemplazo.html"), reemplazo);
+    EXPECT_EQ(Leer(dir / "imagen.bmp"), binario);
+  }
+  const Salida todo = Ejecutar(dir, {"--stdout", "--all", dir / "koi8.html"});
+  EXPECT_EQ(todo.salida, "<meta charset=koi8-r><p>&#1056;&#1091;&#1082; &#1040;</p>\r\n");
+  // Any label of the Encoding Standard forces its encoding.
+  const Salida forzada = Ejecutar(dir, {"--stdout", "--encoding=Latin1", dir / "koi8.html"});
+  EXPECT_EQ(forzada.salida, "<meta charset=koi8-r><p>&ograve;\xD5\xCB &aacute;</p>\r\n");
 }
 
 // Every setting of TILDORA_SIMD, a level this processor lacks or a name of none included,

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-CLI = sys.argv[1]
+CLI = None
 PAGINAS = pathlib.Path(__file__).resolve().parent / "paginas"
 BOM = b"\xef\xbb\xbf"
 OTRA = b'<meta charset="koi8-r">'
@@ -86,4 +86,6 @@ def main():
     sys.exit(1 if fallos else 0)
 
 
-main()
+if __name__ == "__main__":
+    CLI = sys.argv[1]
+    main()

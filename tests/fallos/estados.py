@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Crash states of tildora-cli: killed, or failing with EIO, ENOSPC and EXDEV, at each write,
-fsync, rename and unlink that a conversion makes (strace fault injection), with the scratch file
+"""Crash states of tildora-cli: killed, or failing with EIO, ENOSPC and EXDEV, at each read (the
+encoding's check and the conversion's), write, fsync, rename and unlink that a conversion makes (strace fault injection), with the scratch file
 on the source's filesystem and on another one, and with a source that carries an access list and
 an attribute for the new file to take. An error is injected once, and also from that call on, as
 a disk that fails stays failed. Usage: estados.py TILDORA_CLI [TEST...]"""
@@ -21,10 +21,14 @@ CLI = None
 # several blocks.
 VIEJA = PAGINA * 10000
 NUEVA = CONVERTIDA * 10000
+# The same page in UTF-8, whose encoding is checked to its end: large enough (8.5 MB) to be
+# checked in parts on two threads.
+VIEJA_UTF8 = PAGINA.decode("latin-1").encode() * 54000
+NUEVA_UTF8 = CONVERTIDA.decode("latin-1").encode() * 54000
 # The folders and the source are opened by openat; the new file takes the source's owner, mode,
 # access list and attributes by fchown, fchmod, fsetxattr and fremovexattr.
 LLAMADAS = ("write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "unlink", "unlinkat",
-            "openat", "fchown", "fchmod", "fsetxattr", "fremovexattr")
+            "openat", "fchown", "fchmod", "fsetxattr", "fremovexattr", "read", "pread64")
 # Each with when it strikes: at the nth call alone, or at it and every one after.
 FALTAS = (("signal=KILL", ""), ("error=EIO", ""), ("error=EIO", "+"), ("error=ENOSPC", ""),
           ("error=ENOSPC", "+"), ("error=EXDEV", ""), ("error=EXDEV", "+"))
@@ -70,8 +74,9 @@ def con_strace(args, estado, traza, *opciones):
 class Escenario:
     """A source folder and a state folder, on one filesystem or on two."""
 
-    def __init__(self, fuente, estado, marcas=()):
+    def __init__(self, fuente, estado, marcas=(), vieja=VIEJA, nueva=NUEVA):
         self.fuente, self.estado, self.marcas = fuente, estado, marcas
+        self.vieja, self.nueva = vieja, nueva
         os.makedirs(fuente)
         self.origen = os.path.join(fuente, "pagina.html")
 
@@ -80,7 +85,7 @@ class Escenario:
             os.unlink(os.path.join(self.fuente, nombre))
         shutil.rmtree(self.estado, ignore_errors=True)
         os.makedirs(self.estado)
-        escribir(self.origen, VIEJA)
+        escribir(self.origen, self.vieja)
         for marcar in self.marcas:
             marcar(self.origen)
         # What the new content must carry too.
@@ -103,20 +108,20 @@ class Escenario:
 
 @unittest.skipUnless(strace_funciona(), "strace cannot trace processes here")
 class EstadosDeFallo(ConCarpetas):
-    def escenario(self, nombre, otro_sistema, marcas=()):
+    def escenario(self, nombre, otro_sistema, marcas=(), **textos):
         if otro_sistema and not self.otro:
             self.skipTest("needs /dev/shm on another filesystem than the build folder")
         if marcas and not hay_herramientas_de_atributos():
             self.skipTest("needs setfacl and setfattr (acl, attr)")
         raiz = self.otro if otro_sistema else self.base
         return Escenario(os.path.join(self.base, nombre), os.path.join(raiz, nombre + "-estado"),
-                         marcas)
+                         marcas, **textos)
 
     def traza_limpia(self, esc):
         esc.preparar()
         traza = os.path.join(self.base, "traza")
         r = con_strace([esc.origen], esc.estado, traza)
-        self.assertEqual((r.returncode, r.stderr, leer(esc.origen)), (0, b"", NUEVA))
+        self.assertEqual((r.returncode, r.stderr, leer(esc.origen)), (0, b"", esc.nueva))
         with open(traza) as f:
             return llamadas(f.read())
 
@@ -145,23 +150,25 @@ class EstadosDeFallo(ConCarpetas):
             self.assertFalse(n.startswith("unlink") and origen in rutas(a), "source removed")
             self.assertFalse(n == "write" and fichero_de(a)[1] == origen, "source written")
 
-    def comprobar_fallos(self, esc, trazadas, llamadas_probadas=LLAMADAS):
+    def comprobar_fallos(self, esc, trazadas, llamadas_probadas=LLAMADAS, faltas=FALTAS):
         traza = os.path.join(self.base, "traza")
         for llamada in llamadas_probadas:
             # Injection counts the calls of a kind in each thread apart, and faults the nth of
             # every thread. Only those on the conversion's own files are tried, not those a
             # sanitizer's runtime makes for itself.
             vistas = collections.Counter()
-            propias = []
+            propias, ajenas = [], set()
             for t in trazadas:
                 if t[0] == llamada:
                     vistas[t[4]] += 1
-                    if esc.es_suya(*t[:2]):
-                        propias.append(vistas[t[4]])
+                    (propias.append if esc.es_suya(*t[:2]) else ajenas.add)(vistas[t[4]])
+            # The nth call of another thread that is not ours (the loader reading a library)
+            # would be faulted too.
+            propias = sorted(set(propias) - ajenas)
             if propias:
                 print(f"\n  {os.path.basename(esc.fuente)}: {llamada} {propias}", end="")
             for n in propias:
-                for falta, despues in FALTAS:
+                for falta, despues in faltas:
                     with self.subTest(llamada=llamada, n=f"{n}{despues}", falta=falta):
                         esc.preparar()
                         r = con_strace([esc.origen], esc.estado, traza, "-e",
@@ -175,13 +182,14 @@ class EstadosDeFallo(ConCarpetas):
         inyectadas = [t for t in llamadas(texto) if "(INJECTED)" in t[3]]
         self.assertTrue(matado or inyectadas, "the fault was not injected")
         ahora = leer(esc.origen)
-        self.assertIn(ahora, (VIEJA, NUEVA), "the source holds neither the old nor the new text")
+        self.assertIn(ahora, (esc.vieja, esc.nueva),
+                      "the source holds neither the old nor the new text")
         self.assertEqual(esc.lo_que_lleva(), esc.lleva, "the mode, access list or attributes")
         if not matado:
             # Removals that were made to fail.
             borrados = {rutas(argumentos)[0] for nombre, argumentos, *_ in inyectadas
                         if nombre.startswith("unlink")}
-            if ahora == NUEVA:
+            if ahora == esc.nueva:
                 self.assertEqual(r.returncode, 0, r.stderr)
             else:
                 self.assertEqual(r.returncode, 1, "a failure is reported")
@@ -201,7 +209,7 @@ class EstadosDeFallo(ConCarpetas):
         r = subprocess.run([CLI, esc.origen], env=entorno(esc.estado), capture_output=True,
                            timeout=60)
         self.assertEqual((r.returncode, r.stderr), (0, b""))
-        self.assertEqual(leer(esc.origen), NUEVA)
+        self.assertEqual(leer(esc.origen), esc.nueva)
         self.assertEqual(esc.lo_que_lleva(), esc.lleva, "the mode, access list or attributes")
         self.assertEqual(esc.junto(), [], "the next run left files beside the source")
         self.assertEqual(ficheros_bajo(esc.estado), [CERROJO])
@@ -218,6 +226,38 @@ class EstadosDeFallo(ConCarpetas):
         self.comprobar_orden(trazadas, esc, "/.pagina.html.tildora~")
         self.comprobar_fallos(esc, trazadas)
 
+    def test_lecturas_de_una_pagina_utf8(self):
+        """A UTF-8 page's encoding is checked to its end, in parts that two threads read: a
+        read error at any read of the check fails the conversion, and never picks another
+        encoding."""
+        esc = self.escenario("utf8", otro_sistema=False, vieja=VIEJA_UTF8, nueva=NUEVA_UTF8)
+        trazadas = self.traza_limpia(esc)
+        lecturas = [t for t in trazadas if t[0] == "pread64" and esc.es_suya(*t[:2])]
+        por_hilo = collections.Counter(t[4] for t in lecturas)
+        self.assertGreaterEqual(len(por_hilo), 2, "the check reads on two threads")
+        # The loader's own reads, the nth of their thread, would be faulted too.
+        vistas, ajenas = collections.Counter(), set()
+        for t in trazadas:
+            if t[0] == "pread64":
+                vistas[t[4]] += 1
+                if not esc.es_suya(*t[:2]):
+                    ajenas.add(vistas[t[4]])
+        # Which thread takes which part changes from run to run, and the nth call is counted in
+        # each thread: a fault past the half of all the calls may meet none.
+        traza = os.path.join(self.base, "traza")
+        for n in sorted(set(range(1, max(por_hilo.values()) + 1)) - ajenas):
+            with self.subTest(n=n):
+                esc.preparar()
+                r = con_strace([esc.origen], esc.estado, traza, "-e",
+                               f"inject=pread64:error=EIO:when={n}")
+                with open(traza) as f:
+                    texto = f.read()
+                    if "(INJECTED)" in texto:
+                        self.comprobar_caso(esc, r, texto)
+                    else:
+                        self.assertGreater(n, len(lecturas) // 2, "the fault was not injected")
+                        self.assertEqual((r.returncode, leer(esc.origen)), (0, esc.nueva))
+
     def con_marcas(self, nombre, otro_sistema, nombre_temporal):
         """The source carries an access list and a user attribute: each is set on the new file
         by its own fsetxattr, which is faulted in turn like the calls around it. The writes and
@@ -228,7 +268,8 @@ class EstadosDeFallo(ConCarpetas):
         self.assertGreaterEqual(
             sum(1 for n, a, *_ in trazadas if n == "fsetxattr" and esc.es_suya(n, a)), 2)
         self.comprobar_orden(trazadas, esc, nombre_temporal)
-        self.comprobar_fallos(esc, trazadas, [n for n in LLAMADAS if n not in ("write", "openat")])
+        self.comprobar_fallos(esc, trazadas,
+                              [n for n in LLAMADAS if n not in ("write", "openat", "read", "pread64")])
 
     def test_mismo_sistema_de_ficheros_con_acl_y_atributo(self):
         self.con_marcas("mismo-marcas", False, "/WINDOWS/TEMP/temp.web")

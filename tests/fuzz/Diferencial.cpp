@@ -11,7 +11,10 @@
 #include "Codificacion.h"
 #include "ConversionFichero.h"
 #include "Conversor.h"
+#include "Declaracion.h"
+#include "DescodificadorSistema.h"
 #include "Ficheros.h"
+#include "Lectores.h"
 #include "Modelo.h"
 
 namespace tildora {
@@ -95,6 +98,7 @@ class Memoria final : public Destino {
 struct Salida {
   std::string texto;
   bool correcto = true;
+  std::optional<TipoFallo> tipo;  // what ConvertirFichero failed with
   std::optional<int> nivel;
   bool escritoTrasFallo = false;
   bool recuperado = false;  // a call succeeded after an earlier one had failed
@@ -120,8 +124,25 @@ std::string Diferencia(std::string_view motor, std::string_view modelo) {
          "\n  model  from " + std::to_string(desde) + ":" + Hex(modelo, desde);
 }
 
+// Where two texts as shown differ, in code points.
+std::string DiferenciaVista(const std::u32string& motor, const std::u32string& modelo) {
+  const auto par = std::mismatch(motor.begin(), motor.end(), modelo.begin(), modelo.end());
+  const auto i = static_cast<std::size_t>(par.first - motor.begin());
+  const auto puntos = [i](const std::u32string& s) {
+    std::string hex;
+    char punto[12];
+    for (std::size_t k = i < 8 ? 0 : i - 8; k < s.size() && k < i + 16; ++k) {
+      std::snprintf(punto, sizeof punto, " %X", static_cast<unsigned>(s[k]));
+      hex += punto;
+    }
+    return hex;
+  };
+  return "a browser shows other text than the model at character " + std::to_string(i) +
+         "\n  engine:" + puntos(motor) + "\n  model: " + puntos(modelo);
+}
+
 std::string Verificar(const Salida& motor, const modelo::Resultado& modelo,
-                      std::optional<std::size_t> limite) {
+                      Codificacion codificacion, std::optional<std::size_t> limite) {
   const bool cabe = !limite || modelo.texto.size() <= *limite;
   const bool esperado = modelo.correcto && cabe;
   if (motor.escritoTrasFallo) return "the engine wrote again after a failed write";
@@ -131,7 +152,17 @@ std::string Verificar(const Salida& motor, const modelo::Resultado& modelo,
            (modelo.correcto ? "succeeded" : "failed") +
            (cabe ? "" : " with more output than the destination takes");
   }
-  if (esperado) {
+  if (motor.tipo && !limite && modelo.noEsTexto != (*motor.tipo == TipoFallo::NoEsTexto)) {
+    return std::string("a NUL byte ") + (modelo.noEsTexto ? "missed" : "seen where there is none");
+  }
+  if (modelo.visto) {
+    // Only what a browser shows is told: compared as such, and not after a failure, which may
+    // cut a character.
+    if (const std::u32string visto = modelo::Visto(motor.texto, codificacion);
+        esperado && visto != *modelo.visto) {
+      return DiferenciaVista(visto, *modelo.visto);
+    }
+  } else if (esperado) {
     if (motor.texto != modelo.texto) return Diferencia(motor.texto, modelo.texto);
     if (motor.nivel && *motor.nivel != modelo.nivel) {
       return "Nivel " + std::to_string(*motor.nivel) + " in the engine, " +
@@ -179,6 +210,11 @@ void Alimentar(Conversor& conversor, const Caso& caso, std::string_view texto, S
   salida.nivel = conversor.Nivel();
 }
 
+// The system's converter for the whole page's code points, as ConvertirFichero takes it.
+std::unique_ptr<Descodificador> DescodificadorPara(Codificacion codificacion, Alcance alcance) {
+  return alcance == Alcance::Todo ? DescodificadorDelSistema(codificacion) : nullptr;
+}
+
 // ConvertirFichero on a real file holding the text.
 Salida ConvertirFicheroReal(const Caso& caso) {
   Salida salida;
@@ -191,7 +227,9 @@ Salida ConvertirFicheroReal(const Caso& caso) {
   FicheroLectura origen;
   if (origen.Abrir("/proc/self/fd/" + std::to_string(fd))) std::abort();
   Memoria memoria(caso.limite);
-  salida.correcto = !ConvertirFichero(origen, std::nullopt, memoria, caso.alcance);
+  const std::optional<Fallo> fallo = ConvertirFichero(origen, std::nullopt, memoria, caso.alcance);
+  salida.correcto = !fallo;
+  if (fallo) salida.tipo = fallo->tipo;
   salida.texto = memoria.texto;
   salida.escritoTrasFallo = memoria.escritoTrasFallo;
   ::close(fd);
@@ -201,11 +239,18 @@ Salida ConvertirFicheroReal(const Caso& caso) {
 }  // namespace
 
 std::string Comparar(std::string_view entrada) {
-  const Caso caso = Leer(entrada);
+  Caso caso = Leer(entrada);
   const Codificacion detectada = modelo::Detectar(caso.texto);
   if (caso.modo == Modo::Fichero) {
-    return Verificar(ConvertirFicheroReal(caso),
-                     modelo::Convertir(caso.texto, detectada, caso.alcance), caso.limite);
+    const Salida motor = ConvertirFicheroReal(caso);
+    const std::optional<Codificacion> encontrada = modelo::Encontrar(caso.texto);
+    if (!encontrada) {
+      return motor.tipo == TipoFallo::Ilegible
+                 ? ""
+                 : "a declared encoding that cannot be read was not refused";
+    }
+    return Verificar(motor, modelo::Convertir(caso.texto, *encontrada, caso.alcance, true),
+                     *encontrada, caso.limite);
   }
 
   std::string diferencia;
@@ -215,17 +260,27 @@ std::string Comparar(std::string_view entrada) {
   const auto porBloques = DetectarEnBloques(bloques, diferencia);
   if (!porBloques) return diferencia;
   if (*porBloques != detectada) return "the detector and the model disagree on the encoding";
-  if (caso.modo == Modo::DetectarEnBloques) codificacion = *porBloques;
+  if (caso.modo == Modo::DetectarEnBloques) {
+    codificacion = *porBloques;
+    if (const Declaracion d = BuscarDeclaracion(caso.texto);
+        d.etiqueta.tipo == Significado::Tipo::Conocida) {
+      codificacion = d.etiqueta.codificacion;
+    }
+  }
+  const Familia familia = FamiliaDe(codificacion);
+  if (familia == Familia::Utf16 || familia == Familia::Iso2022Jp) caso.porLineas = false;
+  const auto descodificador = DescodificadorPara(codificacion, caso.alcance);
 
   if (!caso.reiniciar) {
     Memoria memoria(caso.limite);
-    Conversor conversor(codificacion, memoria, Conversor::kBloqueSalida, caso.alcance);
+    Conversor conversor(codificacion, memoria, Conversor::kBloqueSalida, caso.alcance,
+                        descodificador.get());
     Salida salida;
     Alimentar(conversor, caso, caso.texto, salida);
     salida.texto = memoria.texto;
     salida.escritoTrasFallo = salida.escritoTrasFallo || memoria.escritoTrasFallo;
     return Verificar(salida, modelo::Convertir(caso.texto, codificacion, caso.alcance),
-                     caso.limite);
+                     codificacion, caso.limite);
   }
 
   // One engine for two files in turn: nothing of the first may reach the second.
@@ -233,15 +288,16 @@ std::string Comparar(std::string_view entrada) {
   const std::string_view partes[] = {texto.substr(0, texto.size() / 2),
                                      texto.substr(texto.size() / 2)};
   Memoria memoria(std::nullopt);
-  Conversor conversor(codificacion, memoria, Conversor::kBloqueSalida, caso.alcance);
+  Conversor conversor(codificacion, memoria, Conversor::kBloqueSalida, caso.alcance,
+                      descodificador.get());
   for (int i = 0; i < 2; ++i) {
     const std::string_view parte = partes[i];
     memoria.texto.clear();
     Salida salida;
     Alimentar(conversor, caso, parte, salida);
     salida.texto = memoria.texto;
-    diferencia =
-        Verificar(salida, modelo::Convertir(parte, codificacion, caso.alcance), std::nullopt);
+    diferencia = Verificar(salida, modelo::Convertir(parte, codificacion, caso.alcance),
+                           codificacion, std::nullopt);
     if (!diferencia.empty()) return (i == 0 ? "first file: " : "second file: ") + diferencia;
     conversor.Reiniciar();
   }

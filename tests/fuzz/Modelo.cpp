@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "Declaracion.h"
+#include "Lectores.h"
 #include "Referencias.h"
 #include "TablaHtml4.h"
 
@@ -114,7 +116,102 @@ std::vector<std::string_view> Lineas(std::string_view texto) {
   return lineas;
 }
 
-Resultado Convertir(std::string_view texto, Codificacion codificacion, Alcance alcance) {
+namespace {
+
+// Any encoding but Windows-1252 and UTF-8, a character of it at a time.
+Resultado ConvertirCaracteres(std::string_view texto, Codificacion codificacion, Alcance alcance,
+                              bool nuloFalla) {
+  Resultado r;
+  const auto fallo = [&r] {
+    r.correcto = false;
+    return r;
+  };
+  const bool utf16 = FamiliaDe(codificacion) == Familia::Utf16;
+  const bool iso = FamiliaDe(codificacion) == Familia::Iso2022Jp;
+  if (iso && alcance == Alcance::Todo) r.visto.emplace();
+  // ASCII text in the encoding.
+  const auto escribir = [&](std::string_view ascii) {
+    if (r.visto) r.visto->append(ascii.begin(), ascii.end());
+    for (const char c : ascii) {
+      if (!utf16) {
+        r.texto += c;
+      } else {
+        r.texto +=
+            codificacion == Codificacion::Utf16le ? std::string{c, '\0'} : std::string{'\0', c};
+      }
+    }
+  };
+  // A last byte of UTF-16 that makes no unit goes after the last line end, in step with the
+  // units.
+  const std::string_view impar = utf16 ? texto.substr(texto.size() & ~std::size_t{1}) : "";
+  texto.remove_suffix(impar.size());
+  const std::vector<Elemento> elementos = Leer(texto, codificacion);
+  bool abierta = false;
+  bool trasCR = false;
+  bool sinAscii = false;  // ISO-2022-JP in katakana or kanji, where "\r\n" is no line end
+  for (std::size_t k = 0; k < elementos.size(); ++k) {
+    const Elemento& e = elementos[k];
+    const bool caracter = e.tipo == Elemento::Tipo::Caracter && e.codigo;
+    constexpr char32_t kNoAscii = 0xFFFFFFFF;
+    const char32_t ascii = caracter && *e.codigo < 0x80 ? *e.codigo : kNoAscii;
+    if (e.tipo == Elemento::Tipo::Escape) {
+      r.texto += e.bytes;
+      sinAscii = e.bytes[1] == '$' || e.bytes[2] == 'I';
+      continue;
+    }
+    if (e.bytes.empty()) {  // an escape right after another: shown, but no text of a line
+      if (r.visto) *r.visto += U'\uFFFD';
+      continue;
+    }
+    if (trasCR && ascii == '\n') {
+      trasCR = false;
+      continue;
+    }
+    trasCR = false;
+    if (nuloFalla && !utf16 && e.bytes.find('\0') != std::string::npos) {
+      r.noEsTexto = true;
+      return fallo();
+    }
+    if (ascii == '<' && ++r.nivel > kNivelMaximo) return fallo();
+    if (ascii == '\r') {
+      escribir("\r\n");
+      trasCR = true;
+      abierta = false;
+      continue;
+    }
+    abierta = true;
+    const bool bom = utf16 && k == 0 && caracter && *e.codigo == 0xFEFF;
+    std::string referencia;
+    if (r.nivel <= 0 && caracter && ascii == kNoAscii && !bom) {
+      if (alcance == Alcance::Todo) {
+        referencia = ReferenciaHtml4(*e.codigo);
+      } else if (*e.codigo < 0x100) {
+        referencia = Referencia(static_cast<unsigned char>(*e.codigo));
+      }
+    }
+    if (!referencia.empty()) {
+      escribir(referencia);
+    } else {
+      r.texto += e.bytes;
+      if (r.visto) *r.visto += caracter ? *e.codigo : U'\uFFFD';
+    }
+    if (ascii == '>' && --r.nivel < kNivelMinimo) return fallo();
+  }
+  if (abierta) {
+    if (sinAscii) r.texto += "\x1B(B";
+    escribir("\r\n");
+  }
+  r.texto += impar;
+  return r;
+}
+
+}  // namespace
+
+Resultado Convertir(std::string_view texto, Codificacion codificacion, Alcance alcance,
+                    bool nuloFalla) {
+  if (codificacion != Codificacion::Windows1252 && codificacion != Codificacion::Utf8) {
+    return ConvertirCaracteres(texto, codificacion, alcance, nuloFalla);
+  }
   Resultado r;
   const auto fallo = [&r] {
     r.correcto = false;
@@ -124,6 +221,10 @@ Resultado Convertir(std::string_view texto, Codificacion codificacion, Alcance a
   for (std::string_view linea : Lineas(texto)) {
     for (std::size_t i = 0; i < linea.size(); ++i) {
       const auto c = static_cast<unsigned char>(linea[i]);
+      if (nuloFalla && c == 0) {
+        r.noEsTexto = true;
+        return fallo();
+      }
       if (c == '<' && ++r.nivel > kNivelMaximo) return fallo();
       std::string referencia;
       const bool bom = conBom && linea.data() == texto.data() && i == 0;
@@ -155,6 +256,13 @@ Resultado Convertir(std::string_view texto, Codificacion codificacion, Alcance a
     r.texto += "\r\n";
   }
   return r;
+}
+
+std::optional<Codificacion> Encontrar(std::string_view texto) {
+  const Declaracion declaracion = BuscarDeclaracion(texto);
+  if (declaracion.origen == Declaracion::Origen::Ninguna) return Detectar(texto);
+  if (declaracion.etiqueta.tipo != Significado::Tipo::Conocida) return std::nullopt;
+  return declaracion.etiqueta.codificacion;
 }
 
 }  // namespace tildora::modelo

@@ -2,6 +2,7 @@
 // the whole text at once, split into lines, one character after another.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +24,24 @@ struct Resultado {
   // The whole converted file; after a failure, the text up to the failing character.
   std::string texto;
   int nivel = 0;
-  // False when the tag depth would leave -32768..32767.
+  // False when the tag depth would leave -32768..32767, or at a NUL byte when it fails.
   bool correcto = true;
+  bool noEsTexto = false;  // failed at a NUL byte
+  // ISO-2022-JP's whole page: what a browser shows of the right output, whose bytes are not
+  // told (the converter writes escapes of its own).
+  std::optional<std::u32string> visto;
 };
 
-// With Alcance::Todo every character beyond ASCII outside a tag becomes its HTML 4 name or its
-// decimal number, the byte order mark at the start excepted.
+// Lines end at CR or CR LF of the encoding's characters, and are written with CR LF in it;
+// tags are counted by its characters "<" and ">". Outside tags the 24 letters become their
+// references; with Alcance::Todo every character beyond ASCII becomes its HTML 4 name or its
+// decimal number, the byte order mark at the start excepted. Bytes that make no character
+// stay. With `nuloFalla` a NUL byte (outside UTF-16) fails the conversion.
 Resultado Convertir(std::string_view texto, Codificacion codificacion,
-                    Alcance alcance = Alcance::Letras);
+                    Alcance alcance = Alcance::Letras, bool nuloFalla = false);
+
+// The encoding a file is read in: its byte order mark or declaration, else Detectar. Nothing
+// for a declared encoding that cannot be read.
+std::optional<Codificacion> Encontrar(std::string_view texto);
 
 }  // namespace tildora::modelo

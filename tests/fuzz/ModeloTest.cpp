@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CasosConversion.h"
+#include "Lectores.h"
 
 namespace tildora {
 namespace {
@@ -17,7 +18,11 @@ TEST_P(ModeloCasos, Convierte) {
   const prueba::CasoConversion& caso = GetParam();
   const auto r = modelo::Convertir(caso.entrada, caso.codificacion, caso.alcance);
   EXPECT_TRUE(r.correcto);
-  EXPECT_EQ(r.texto, caso.salida);
+  if (r.visto) {
+    EXPECT_EQ(*r.visto, modelo::Visto(caso.salida, caso.codificacion));
+  } else {
+    EXPECT_EQ(r.texto, caso.salida);
+  }
   EXPECT_EQ(r.nivel, caso.nivel);
 }
 

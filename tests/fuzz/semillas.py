@@ -19,6 +19,12 @@ def u8(texto):
     return texto.encode("utf-8")
 
 
+def declarada(etiqueta, texto, codec=None):
+    """A page that declares its charset, then text in it."""
+    return b"<meta charset=" + etiqueta.encode() + b">" + (
+        texto.encode(codec or etiqueta) if isinstance(texto, str) else texto)
+
+
 SEMILLAS = {
     "etiquetas_en_varias_lineas": semilla(
         AUTO, l1('<p class="x\r\ny">canción</p>\r\n<a\r\nhref=\'á\'>ñ</a>'), (3, 1, 7)),
@@ -55,6 +61,35 @@ SEMILLAS = {
     "todo_linea_larga": semilla(REPETIR | TODO | UTF8, u8("sin fin 😀 ϑ € <b>ñ</b> « ") * 10, (255, 17), 255),
     "todo_destino_lleno": semilla(REPETIR | LIMITE | TODO | UTF8, u8("😀" * 60 + "\r\n"), (255,), 20, 40),
     "todo_por_lineas": semilla(LINEAS | TODO | UTF8, b"\xe2\x82\r\xac" + u8("«\n»\r\n")),
+    # Every other encoding, by its declaration or byte order mark.
+    "koi8_r": semilla(AUTO, declarada("koi8-r", "<p title='Ж'>Руководство</p>\r\n"), (3, 1)),
+    "todo_koi8_u": semilla(TODO | AUTO, declarada("koi8-u", "Її ґ\r<b>Є</b>"), (2,)),
+    "iso_8859_2": semilla(AUTO, declarada("iso-8859-2", "Začínáme <i>čí</i>\r\n"), (5, 2)),
+    "todo_iso_8859_7": semilla(TODO | AUTO, declarada("greek", "ευ αβγ λ", "iso-8859-7"), (1,)),
+    "todo_windows_1258": semilla(TODO | AUTO, declarada("windows-1258", b"\x80\xc3\xd2\xde\xfe\xec"), (2,)),
+    "gbk_pinyin": semilla(AUTO, declarada("gbk", b"\xa8\xa2\xb0\xa8\xa2<b>\xa8\xa6</b>\x81\x30\x86\x38"), (1, 3)),
+    "todo_gb18030": semilla(TODO | AUTO, declarada("gb18030", b"\xd6\xd0\x80\x81\x30\x87\x37\xff\x81\x30\x81\x81\x30"), (1, 2, 3)),
+    "big5_hkscs": semilla(AUTO, declarada("big5", b"\x88\x68\xa4\xa4\x88\x62\xa4<p>\x88\x6a"), (1,)),
+    "todo_big5": semilla(TODO | AUTO, declarada("big5", b"\xa4\xa4\xa4\xe5 \x88\x62 \xa4\r\n"), (2, 1)),
+    "euc_jp": semilla(AUTO, declarada("euc-jp", b"\x8f\xab\xa1\xc6\xfc\x8e\xb1\x8f\xab<b>"), (1, 2)),
+    "todo_euc_jp": semilla(TODO | AUTO, declarada("euc-jp", b"\xc6\xfc\xcb\xdc\x8e\xb1\x8f\xab\xa1\x8f"), (3,)),
+    "todo_shift_jis": semilla(TODO | AUTO, declarada("shift_jis", b"\x93\xfa\x5c\xb1\x81<\x81\x7e\xf0\x40\x80\xa0"), (1, 1, 2)),
+    "euc_kr": semilla(AUTO, declarada("euc-kr", b"\xc7\xd1\xb1\xdb \xe1\xe8<b>\xc7</b>\r\n"), (1,)),
+    "todo_euc_kr": semilla(TODO | AUTO, declarada("euc-kr", b"\xc7\xd1\xb1\xdb\xc7<\xa1\x41"), (2,)),
+    "iso_2022_jp": semilla(AUTO, declarada("iso-2022-jp", b"\x1b$B<<CB\x1b(B<b>\r\x1b(J\\~\r\n\x1b(I1\x1b(B"), (1, 2, 4)),
+    "todo_iso_2022_jp": semilla(TODO | AUTO, declarada("iso-2022-jp", b"\x1b$BF|\x1b(B<b t=\"\x1b$BF|\x1b(B\">\x1b(J\\a\x1b(I1\r\n"), (1, 2, 3)),
+    "todo_iso_2022_jp_escapes_seguidos": semilla(TODO | AUTO, declarada("iso-2022-jp", b"a\x1b$B\x1b(Bb\x1b(J\x1b(I\x1b$B\x1b$BF|\x1b(\x1b$"), (1,)),
+    "todo_iso_2022_jp_escape_al_final": semilla(TODO | AUTO, declarada("iso-2022-jp", b"\x1b(I1\r\x1b$"), (1,)),
+    "todo_iso_2022_jp_lider_suelto": semilla(TODO | AUTO, b"\x1b$B<meta charset=iso-2022-jp>2\x1b$BF", (60,)),
+    "todo_iso_2022_jp_escape_suelto": semilla(TODO | AUTO, declarada("iso-2022-jp", b"\x1b\x1b(B$B$"), (1,)),
+    "utf16le": semilla(AUTO, "\ufeff<p a='é'>Canción\r\nñ</p>\r".encode("utf-16-le"), (1, 2, 3)),
+    "todo_utf16be": semilla(TODO | AUTO, "\ufeff«😀»<b>€</b>\r\n".encode("utf-16-be") + b"\xdc\x00\xd8\x3d\x00", (1, 3)),
+    "fichero_koi8_r": semilla(FICHERO, declarada("koi8-r", "<p>Руководство</p>\n")),
+    "todo_fichero_euc_kr": semilla(TODO | FICHERO, declarada("euc-kr", b"\xc7\xd1\xb1\xdb\r\n")),
+    "fichero_utf16le": semilla(FICHERO, "\ufeff<p>ñ</p>\r\n".encode("utf-16-le")),
+    "fichero_reemplazo": semilla(FICHERO, b"<meta charset=iso-2022-kr>\xe1"),
+    "fichero_nulo": semilla(REPETIR | FICHERO, b"texto \xe1 " * 8 + b"\0", (), 20),
+    "fichero_nulo_en_jis": semilla(REPETIR | FICHERO, declarada("iso-2022-jp", b"\x1b$B" + b"F|" * 300 + b"F\0"), (), 3),
 }
 
 carpeta = pathlib.Path(__file__).resolve().parent / "semillas"

@@ -21,6 +21,11 @@ std::string MensajeFallo(const Fallo& fallo) {
       return std::string(kMensajeReemplazo);
     case TipoFallo::Cambiado:
       return std::string(kMensajeCambiado);
+    case TipoFallo::NoEsTexto:
+      return std::string(kMensajeNoEsTexto);
+    case TipoFallo::Ilegible:
+      return "La página declara una codificación que Tildora no puede leer: " + fallo.etiqueta +
+             ". El fichero de origen no se ha modificado.";
     case TipoFallo::Lectura:
     case TipoFallo::Escritura:
     case TipoFallo::Nivel:

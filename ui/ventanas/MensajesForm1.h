@@ -21,6 +21,8 @@ inline constexpr std::string_view kMensajeReemplazo =
     "No se puede reemplazar el fichero de origen. El fichero no se ha modificado.";
 inline constexpr std::string_view kMensajeConversion =
     "Error al convertir el fichero. El fichero de origen no se ha modificado.";
+inline constexpr std::string_view kMensajeNoEsTexto =
+    "El fichero no es una página de texto. El fichero de origen no se ha modificado.";
 inline constexpr std::string_view kMensajeCambiado =
     "El fichero de origen ha cambiado durante la conversión. No se ha reemplazado.";
 inline constexpr std::string_view kMensajeSinCasa =
@@ -28,7 +30,8 @@ inline constexpr std::string_view kMensajeSinCasa =
 inline constexpr std::string_view kMensajeTurno =
     "Otra conversión está en curso. Inténtalo de nuevo cuando termine.";
 
-// The box's text for a conversion that failed; a folder at fault is named in it.
+// The box's text for a conversion that failed; a folder at fault, or an encoding the page
+// declares that cannot be read, is named in it.
 std::string MensajeFallo(const Fallo& fallo);
 
 }  // namespace tildora::ventanas

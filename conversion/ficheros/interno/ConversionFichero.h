@@ -1,18 +1,21 @@
-// One whole file through the converter: detect the encoding, rewind, stream the blocks.
+// One whole file through the converter: find its encoding, rewind, stream the blocks.
 #pragma once
 
 #include <optional>
 
 #include "Alcance.h"
-#include "Codificacion.h"
+#include "Codificaciones.h"
 #include "Destino.h"
 #include "Ficheros.h"
 #include "Resultado.h"
 
 namespace tildora {
 
-// What failed, if anything: TipoFallo::Lectura, Escritura, Nivel or Memoria. A failed write
-// carries no path or error of its own: the destination that refused it knows them.
+// With no encoding given, the page's own: its byte order mark, else what its first bytes
+// declare, else what its bytes are (UTF-8 when valid with a character beyond ASCII). What failed,
+// if anything: TipoFallo::Lectura, Escritura, Nivel, Memoria, NoEsTexto or Ilegible; a failure
+// leaves nothing written but what the destination took before it. A failed write carries no
+// path or error of its own: the destination that refused it knows them.
 std::optional<Fallo> ConvertirFichero(FicheroLectura& origen,
                                       std::optional<Codificacion> codificacion, Destino& salida,
                                       Alcance alcance = Alcance::Letras);

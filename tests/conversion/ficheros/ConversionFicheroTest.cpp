@@ -66,17 +66,8 @@ TEST(DetectarEnPartes, ElBomDecide) {
   EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), {4, 4}), Codificacion::Utf8);
 }
 
-class Texto final : public Destino {
- public:
-  bool Escribir(const char* datos, std::size_t n) override {
-    texto.append(datos, n);
-    return true;
-  }
-  std::string texto;
-};
-
 std::string ConvertidoDeUnaVez(Codificacion codificacion, std::string_view bytes, Alcance alcance) {
-  Texto salida;
+  prueba::DestinoTexto salida;
   Conversor conversor(codificacion, salida, Conversor::kBloqueSalida, alcance);
   conversor.ConvertirBloque(bytes);
   conversor.Terminar();

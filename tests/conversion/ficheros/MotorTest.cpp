@@ -67,6 +67,10 @@ std::string Nombre(TipoFallo tipo) {
       return "Reemplazo";
     case TipoFallo::Cambiado:
       return "Cambiado";
+    case TipoFallo::NoEsTexto:
+      return "NoEsTexto";
+    case TipoFallo::Ilegible:
+      return "Ilegible";
   }
   return "?";
 }

@@ -6,6 +6,7 @@
 
 #include "Apoyo.h"
 #include "CasosConversion.h"
+#include "DescodificadorSistema.h"
 
 namespace tildora {
 namespace {
@@ -25,7 +26,9 @@ class Memoria final : public Destino {
 std::string ConvertirEnBloques(const prueba::CasoConversion& caso, std::size_t corte1,
                                std::size_t corte2, int& nivel) {
   Memoria salida;
-  Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance);
+  const auto descodificador = DescodificadorDelSistema(caso.codificacion);
+  Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance,
+                      descodificador.get());
   const std::string_view entrada = caso.entrada;
   EXPECT_TRUE(conversor.ConvertirBloque(entrada.substr(0, corte1)));
   EXPECT_TRUE(conversor.ConvertirBloque(entrada.substr(corte1, corte2 - corte1)));
@@ -59,7 +62,9 @@ TEST_P(ConversorCasos, CortadoEnCualquierPunto) {
 TEST_P(ConversorCasos, ByteAByte) {
   const prueba::CasoConversion& caso = GetParam();
   Memoria salida;
-  Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance);
+  const auto descodificador = DescodificadorDelSistema(caso.codificacion);
+  Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance,
+                      descodificador.get());
   for (char c : caso.entrada) ASSERT_TRUE(conversor.ConvertirBloque({&c, 1}));
   ASSERT_TRUE(conversor.Terminar());
   EXPECT_EQ(salida.texto, caso.salida);
@@ -71,7 +76,9 @@ TEST_P(ConversorCasos, ByteAByte) {
 TEST_P(ConversorCasos, SegundaPasadaIgual) {
   const prueba::CasoConversion& caso = GetParam();
   Memoria salida;
-  Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance);
+  const auto descodificador = DescodificadorDelSistema(caso.codificacion);
+  Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance,
+                      descodificador.get());
   ASSERT_TRUE(conversor.ConvertirBloque(caso.salida));
   ASSERT_TRUE(conversor.Terminar());
   EXPECT_EQ(salida.texto, caso.salida);
