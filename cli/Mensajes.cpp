@@ -34,4 +34,12 @@ std::string Mensaje(const Fallo& fallo) {
   return std::string(kMensajeConversion);
 }
 
+std::string Aviso(std::uint64_t quedan) {
+  if (quedan == 1) {
+    return "aviso: 1 carácter queda como estaba: ahí ninguna referencia ni escape lo representa";
+  }
+  return "aviso: " + std::to_string(quedan) +
+         " caracteres quedan como estaban: ahí ninguna referencia ni escape los representa";
+}
+
 }  // namespace tildora

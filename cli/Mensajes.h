@@ -1,6 +1,7 @@
 // What the tool says of a page that failed, after the page's name: the window's words.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,8 @@ inline constexpr std::string_view kMensajeCarpeta =
     "No se puede leer la carpeta. Comprueba sus permisos.";
 
 std::string Mensaje(const Fallo& fallo);
+
+// What the tool says of the characters the whole page left as they were, after the page's name.
+std::string Aviso(std::uint64_t quedan);
 
 }  // namespace tildora

@@ -1,4 +1,5 @@
 // tildora-cli: converts HTML files in place, as the window's GUARDAR does, for scripts.
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -29,10 +30,15 @@ constexpr std::string_view kAyuda =
     "pasan a sus referencias con nombre (á pasa a &aacute;); las etiquetas no cambian.\n"
     "\n"
     "Opciones:\n"
-    "  --all                 convierte todo carácter que no sea ASCII, no solo esas letras:\n"
-    "                        con su nombre de HTML 4 (« pasa a &laquo;, € a &euro;) o, si\n"
-    "                        no lo tiene, con su número (Č pasa a &#268;); así el texto se\n"
+    "  --all                 convierte la página entera, leída como la lee un navegador:\n"
+    "                        todo carácter que no sea ASCII, en el texto y en los valores\n"
+    "                        de los atributos, pasa a su nombre de HTML 4 (« pasa a\n"
+    "                        &laquo;) o a su número (Č pasa a &#268;; en XML, siempre el\n"
+    "                        número); en los guiones pasa a «\\u00E9» y en los estilos a\n"
+    "                        «\\E9 »; los finales de línea no cambian. Así la página se\n"
     "                        lee igual en cualquier codificación\n"
+    "  --keep-line-ends      sin --all, deja cada final de línea como está (si no, todas\n"
+    "                        las líneas terminan en CR LF, como las escribe la ventana)\n"
     "  -r, --recursive       una CARPETA vale por todos los ficheros .htm y .html que hay\n"
     "                        debajo, en orden; no sigue los enlaces simbólicos\n"
     "  --stdout              escribe el texto convertido en la salida estándar y deja el\n"
@@ -79,6 +85,13 @@ void Error(std::string_view fichero, std::string_view mensaje) {
   std::cerr << fichero << ": " << mensaje << '\n';
 }
 
+// What the whole page left as it was, under the file's name.
+void Avisar(std::string_view fichero, std::uint64_t quedan) {
+  if (quedan == 0) return;
+  if (progreso) progreso->Borrar();
+  std::cerr << fichero << ": " << tildora::Aviso(quedan) << '\n';
+}
+
 // Returns whether the file failed, and for --check whether it would change.
 bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambiaria) {
   const auto resultado = [&] {
@@ -98,6 +111,7 @@ bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambia
     Error(fichero, tildora::Mensaje(resultado.fallo()));
     return true;
   }
+  Avisar(fichero, resultado->quedan);
   if (opciones.modo == Modo::Comprobar && resultado->cambia) {
     if (progreso) progreso->Borrar();
     std::cout << fichero << '\n';
@@ -123,6 +137,8 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
       return kSalidaBien;
     } else if (arg == "--all") {
       opciones.conversion.alcance = Alcance::Todo;
+    } else if (arg == "--keep-line-ends") {
+      opciones.conversion.finesDeLinea = true;
     } else if (arg == "-r" || arg == "--recursive") {
       opciones.recursivo = true;
     } else if (arg == "--stdout") {

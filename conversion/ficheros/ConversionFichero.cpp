@@ -8,10 +8,12 @@
 #include <utility>
 #include <variant>
 
+#include "Adelanto.h"
 #include "Conversor.h"
 #include "Declaracion.h"
 #include "DescodificadorSistema.h"
 #include "DeteccionFichero.h"
+#include "Marcador.h"
 #include "Paginas.h"
 #include "Relevo.h"
 #include "Separacion.h"
@@ -34,18 +36,67 @@ bool Convertir(FicheroLectura& origen, const Paginas& bloque, Conversor& convers
   return conversor.Terminar();
 }
 
+// Marks the blocks as they are read.
+void Marcar(Marcador& marcador, Adelanto& adelanto) {
+  while (Adelanto::Bloque* const bloque = adelanto.PorMarcar()) {
+    marcador.Marcar({bloque->datos.Datos(), bloque->n}, bloque->marcas);
+    bloque->xml = marcador.Xml();
+    adelanto.Marcado();
+  }
+}
+
+// Reads the file into the free blocks and converts each once marked; a read error goes in
+// `error`. Takes no memory, so that it may run on another thread.
+bool ConvertirMarcados(FicheroLectura& origen, Adelanto& adelanto, Conversor& conversor,
+                       std::error_code& error) {
+  bool leido = false;
+  while (true) {
+    while (!leido) {
+      Adelanto::Bloque* const bloque = adelanto.Libre();
+      if (!bloque) break;
+      const std::ptrdiff_t n = origen.Leer(bloque->datos.Datos(), Adelanto::kBloque);
+      if (n < 0) {
+        error = UltimoError();
+        adelanto.Parar();
+        return false;
+      }
+      if (n == 0) {
+        leido = true;
+        adelanto.Cerrar();
+        break;
+      }
+      bloque->n = static_cast<std::size_t>(n);
+      adelanto.Leido();
+    }
+    const Adelanto::Bloque* const bloque = adelanto.Siguiente();
+    if (!bloque) break;
+    const bool bien = conversor.ConvertirBloqueMarcado({bloque->datos.Datos(), bloque->n},
+                                                       bloque->marcas, bloque->xml);
+    adelanto.Devolver();
+    if (!bien) {
+      adelanto.Parar();
+      return false;
+    }
+  }
+  return conversor.Terminar();
+}
+
 std::unique_ptr<Conversor> NuevoConversor(Codificacion codificacion, Destino& salida,
-                                          Alcance alcance, Descodificador* descodificador) {
+                                          ModoConversion modo, Descodificador* descodificador) {
   auto conversor =
-      std::make_unique<Conversor>(codificacion, salida, kBloque, alcance, descodificador);
+      std::make_unique<Conversor>(codificacion, salida, kBloque, modo.alcance, descodificador);
   conversor->DetenerEnNulo();
+  if (modo.finesDeLinea) conversor->ConservarFinesDeLinea();
+  if (modo.xml) conversor->DocumentoXml();
   return conversor;
 }
 
-// What failed, if anything; a read error goes in `error`.
+// What failed, if anything; a read error goes in `error`, and the whole page's characters left
+// as they are in `quedan`.
 std::optional<Conversor::Fallo> ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion,
-                                                 Destino& salida, Alcance alcance,
-                                                 std::error_code& error) {
+                                                 Destino& salida, ModoConversion modo,
+                                                 std::error_code& error, std::uint64_t& quedan) {
+  const Alcance alcance = modo.alcance;
   const Paginas bloque(kBloque);
   // The whole page of a multi-byte encoding takes its code points from the system.
   const Familia familia = FamiliaDe(codificacion);
@@ -53,34 +104,52 @@ std::optional<Conversor::Fallo> ConvertirEnHilos(FicheroLectura& origen, Codific
       alcance == Alcance::Todo && (familia == Familia::Multibyte || familia == Familia::Iso2022Jp)
           ? DescodificadorDelSistema(codificacion)
           : nullptr;
-  const auto resultado = [](bool convertido, const Conversor& conversor) {
+  const auto resultado = [&quedan](bool convertido, const Conversor& conversor) {
+    quedan = conversor.Quedan();
     return convertido ? std::nullopt : std::optional(conversor.MotivoFallo());
   };
   // A file of one block is not worth a second thread.
   if (origen.Tamano() <= static_cast<std::int64_t>(kBloque)) {
-    const auto conversor = NuevoConversor(codificacion, salida, alcance, descodificador.get());
+    const auto conversor = NuevoConversor(codificacion, salida, modo, descodificador.get());
     return resultado(Convertir(origen, bloque, *conversor, error), *conversor);
   }
 
   // This thread writes, so that every call that changes a file stays on the caller's thread;
-  // the other one reads and converts.
+  // the other one reads and converts. The whole page of UTF-8 and the single-byte charsets is
+  // marked on a third, a block ahead: the tokenizer takes about as long as the conversion.
   Relevo relevo(salida);
-  const auto conversor = NuevoConversor(codificacion, relevo, alcance, descodificador.get());
+  const auto conversor = NuevoConversor(codificacion, relevo, modo, descodificador.get());
+  const bool marcado =
+      alcance == Alcance::Todo && (familia == Familia::Utf8 || familia == Familia::UnByte);
+  std::unique_ptr<Adelanto> adelanto;
+  std::unique_ptr<Marcador> marcador;
+  if (marcado) {
+    adelanto = std::make_unique<Adelanto>();
+    marcador = std::make_unique<Marcador>(familia == Familia::Utf8);
+  }
   bool convertido = false;
-  std::thread conversion;
+  std::thread conversion, marcas;
   try {
+    if (marcado) marcas = std::thread([&] { Marcar(*marcador, *adelanto); });
     conversion = std::thread([&] {
-      convertido = Convertir(origen, bloque, *conversor, error);
+      convertido = marcado ? ConvertirMarcados(origen, *adelanto, *conversor, error)
+                           : Convertir(origen, bloque, *conversor, error);
+      if (marcado) adelanto->Parar();
       relevo.Cerrar();
     });
   } catch (const std::exception&) {
+    if (marcas.joinable()) {
+      adelanto->Parar();
+      marcas.join();
+    }
     // No thread to spare: all on this one, straight to the destination.
-    const auto solo = NuevoConversor(codificacion, salida, alcance, descodificador.get());
+    const auto solo = NuevoConversor(codificacion, salida, modo, descodificador.get());
     return resultado(Convertir(origen, bloque, *solo, error), *solo);
   }
   const Separacion separacion(conversion);
   const bool escrito = relevo.Atender();
   conversion.join();
+  if (marcas.joinable()) marcas.join();
   if (!escrito) return Conversor::Fallo::Escritura;
   return resultado(convertido, *conversor);
 }
@@ -106,7 +175,7 @@ std::variant<Codificacion, Fallo> Encontrar(FicheroLectura& origen, std::string_
 
 std::optional<Fallo> ConvertirFichero(FicheroLectura& origen,
                                       std::optional<Codificacion> codificacion, Destino& salida,
-                                      Alcance alcance) {
+                                      ModoConversion modo, std::uint64_t* quedan) {
   // No memory for the buffers is a failed conversion like any other: nothing has been replaced.
   try {
     // The first bytes say what the page is, and a binary file mostly shows it there: it is
@@ -127,7 +196,9 @@ std::optional<Fallo> ConvertirFichero(FicheroLectura& origen,
       return Fallo{TipoFallo::NoEsTexto, {}, {}};
     }
     std::error_code lectura;
-    const auto fallo = ConvertirEnHilos(origen, *codificacion, salida, alcance, lectura);
+    std::uint64_t sinConvertir = 0;
+    const auto fallo = ConvertirEnHilos(origen, *codificacion, salida, modo, lectura, sinConvertir);
+    if (quedan) *quedan = sinConvertir;
     if (!fallo) return std::nullopt;
     if (lectura) return Fallo{TipoFallo::Lectura, {}, lectura};
     switch (*fallo) {
@@ -141,6 +212,18 @@ std::optional<Fallo> ConvertirFichero(FicheroLectura& origen,
   } catch (const std::bad_alloc&) {
     return Fallo{TipoFallo::Memoria, {}, {}};
   }
+}
+
+bool NombreXml(std::string_view ruta) {
+  constexpr std::string_view kXhtml = ".xhtml";
+  if (ruta.size() < kXhtml.size()) return false;
+  const std::string_view final = ruta.substr(ruta.size() - kXhtml.size());
+  for (std::size_t i = 0; i < kXhtml.size(); ++i) {
+    const char c =
+        final[i] >= 'A' && final[i] <= 'Z' ? static_cast<char>(final[i] | 0x20) : final[i];
+    if (c != kXhtml[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace tildora

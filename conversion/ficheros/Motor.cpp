@@ -29,6 +29,14 @@ bool Cambia(std::int64_t escritos, std::int64_t tamano) {
   return escritos != tamano;
 }
 
+// How the page at `ruta` is converted.
+ModoConversion Modo(const std::string& ruta, const Opciones& opciones) {
+  ModoConversion modo(opciones.alcance);
+  modo.finesDeLinea = opciones.finesDeLinea;
+  modo.xml = NombreXml(ruta);
+  return modo;
+}
+
 }  // namespace
 
 Resultado Guardar(const std::string& ruta, const Opciones& opciones) {
@@ -46,8 +54,9 @@ Resultado Guardar(const std::string& ruta, const Opciones& opciones) {
   Temporal temporal;
   if (auto fallo = turno.CrearTemporal(temporal)) return *fallo;
 
-  auto fallo =
-      ConvertirFichero(origen.Fichero(), opciones.codificacion, temporal, opciones.alcance);
+  std::uint64_t quedan = 0;
+  auto fallo = ConvertirFichero(origen.Fichero(), opciones.codificacion, temporal,
+                                Modo(ruta, opciones), &quedan);
   if (!fallo) {
     if (const std::error_code error = temporal.Sincronizar()) {
       fallo = Fallo{TipoFallo::Escritura, {}, error};
@@ -60,23 +69,25 @@ Resultado Guardar(const std::string& ruta, const Opciones& opciones) {
   if (!Cambia(temporal.Escritos(), origen.Tamano())) {
     temporal.Descartar();
     if (!origen.SinCambios()) return Fallo{TipoFallo::Cambiado, ruta, {}};
-    return Conversion{false};
+    return Conversion{false, quedan};
   }
   if (auto reemplazo = origen.Reemplazar(temporal)) {
     reemplazo->ruta = ruta;
     return *reemplazo;
   }
-  return Conversion{true};
+  return Conversion{true, quedan};
 }
 
 Resultado Convertir(const std::string& ruta, const Opciones& opciones) {
   FicheroLectura origen;
   if (const std::error_code error = origen.Abrir(ruta)) return FalloOrigen(ruta, error);
   Escritura salida(SalidaEstandar());
-  if (auto fallo = ConvertirFichero(origen, opciones.codificacion, salida, opciones.alcance)) {
+  std::uint64_t quedan = 0;
+  if (auto fallo =
+          ConvertirFichero(origen, opciones.codificacion, salida, Modo(ruta, opciones), &quedan)) {
     return Completar(*fallo, ruta, ruta, salida.error());
   }
-  return Conversion{Cambia(salida.Escritos(), origen.Tamano())};
+  return Conversion{Cambia(salida.Escritos(), origen.Tamano()), quedan};
 }
 
 Resultado Comprobar(const std::string& ruta, const Opciones& opciones) {
@@ -85,14 +96,16 @@ Resultado Comprobar(const std::string& ruta, const Opciones& opciones) {
   if (const std::error_code error = original.Abrir(ruta)) return FalloOrigen(ruta, error);
   Comparacion comparacion(original);
   // The comparison fails a write only when it cannot read the page.
-  if (auto fallo = ConvertirFichero(origen, opciones.codificacion, comparacion, opciones.alcance)) {
+  std::uint64_t quedan = 0;
+  if (auto fallo = ConvertirFichero(origen, opciones.codificacion, comparacion,
+                                    Modo(ruta, opciones), &quedan)) {
     if (fallo->tipo == TipoFallo::Escritura) *fallo = {TipoFallo::Lectura, {}, comparacion.error()};
     fallo->ruta = ruta;
     return *fallo;
   }
   const std::optional<bool> igual = comparacion.Igual();
   if (!igual) return Fallo{TipoFallo::Lectura, ruta, comparacion.error()};
-  return Conversion{!*igual};
+  return Conversion{!*igual, quedan};
 }
 
 }  // namespace tildora

@@ -16,11 +16,16 @@ struct Opciones {
   // How to read the page; nothing: found from its bytes.
   std::optional<Codificacion> codificacion;
   Alcance alcance = Alcance::Letras;
+  // The letters keep every line end as it is, as the whole page always does; otherwise each
+  // line ends with CR LF, as the window writes it.
+  bool finesDeLinea = false;
   // How long a conversion in place waits while another one holds the scratch file; nothing: as
   // long as the other one runs.
   std::optional<std::chrono::milliseconds> espera;
 };
 
+// An .xhtml page is an XML document, whose whole page takes numeric references only.
+//
 // Converts the page through the scratch file and puts the new text in its place, without asking:
 // a window asks first. A page that the conversion leaves as it is stays untouched, and any
 // failure leaves it as it was.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -42,6 +43,8 @@ struct Fallo {
 struct Conversion {
   // The converted text is not the page's: Guardar replaced the page, Comprobar says it would.
   bool cambia = false;
+  // The whole page: characters beyond ASCII left as they are, where nothing carries them.
+  std::uint64_t quedan = 0;
 };
 
 class Resultado {

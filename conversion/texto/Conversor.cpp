@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ConversorCaracteres.h"
+#include "ConversorPagina.h"
 #include "Procesador.h"
 #include "Referencias.h"
 #include "TablaCodificaciones.h"
@@ -142,7 +143,8 @@ struct Estado {
   char* o;    // next output byte
   int nivel;  // Nivel before the next input byte
   const TablaSalida* tabla;
-  bool nulo = false;  // a NUL byte was met
+  bool nulo = false;   // a NUL byte was met
+  bool fines = false;  // line ends stay as they are: a CR is a byte like any other
 };
 
 // Writes a byte's Salida.
@@ -202,7 +204,7 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
       }
     }
     Escribir<kTodo && !kUtf8>(s, e);
-    if (c == kCR && p < fin && *p == kLF) ++p;  // written with the CR
+    if (!e.fines && c == kCR && p < fin && *p == kLF) ++p;  // written with the CR
   }
   return p;
 }
@@ -314,7 +316,9 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     // A CR followed by its LF is copied as it is; a lone one gets its LF.
     const __m128i lfDespues = _mm_cmpeq_epi8(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 1)), _mm_set1_epi8(kLF));
-    const __m128i crSolo = _mm_andnot_si128(lfDespues, _mm_cmpeq_epi8(b[k], _mm_set1_epi8(kCR)));
+    const __m128i crSolo =
+        e.fines ? _mm_setzero_si128()
+                : _mm_andnot_si128(lfDespues, _mm_cmpeq_epi8(b[k], _mm_set1_epi8(kCR)));
     const __m128i alto = kVia == kViaAscii ? _mm_setzero_si128()
                          : !kUtf8          ? b[k]
                          : kTodo
@@ -467,7 +471,9 @@ Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t blo
       descodificador_(descodificador),
       buffer_(std::max(bloqueSalida, 2 * kHolgura)),
       capacidad_(buffer_.Tamano()) {
-  if (familia_ == Familia::Utf8) {
+  if (alcance == Alcance::Todo && (familia_ == Familia::Utf8 || familia_ == Familia::UnByte)) {
+    IniciarPagina();
+  } else if (familia_ == Familia::Utf8) {
     via_ = kViaUtf8;
   } else if (familia_ == Familia::UnByte) {
     if (codificacion != Codificacion::Windows1252) {
@@ -510,6 +516,20 @@ Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t blo
                 "Emitir fits an emptied buffer");
 }
 
+void Conversor::ConservarFinesDeLinea() {
+  finesDeLinea_ = true;
+  if (pagina_ || caracteres_) return;  // they read a CR as the character it is
+  // A table of its own, where a CR is written as it is.
+  if (!propias_) {
+    propias_ = std::make_unique<TablasPropias>();
+    std::memcpy(propias_->salida, ObtenerTablas().salida[Variante(via_ == kViaUtf8, false)],
+                sizeof propias_->salida);
+  }
+  for (auto& tabla : propias_->salida) {
+    tabla[kCR] = {Bytes("\r"), 1, false, 0};
+  }
+}
+
 void Conversor::Reiniciar() {
   nivel_ = 0;
   correcto_ = true;
@@ -519,15 +539,30 @@ void Conversor::Reiniciar() {
   pendiente_ = {};
   fallo_ = Fallo::Ninguno;
   if (caracteres_) IniciarCaracteres();
+  if (pagina_) IniciarPagina();
+  quedan_ = 0;
   usado_ = 0;
 }
 
 bool Conversor::ConvertirLinea(std::string_view linea) {
+  if (pagina_) {
+    // The line end goes through the tokenizer too: in a tag it is white space.
+    const auto* p = reinterpret_cast<const unsigned char*>(linea.data());
+    ProcesarPagina(p, p + linea.size());
+    SoltarPagina();
+    const auto* crlf = reinterpret_cast<const unsigned char*>("\r\n");
+    ProcesarPagina(crlf, crlf + 2);
+    return correcto_;
+  }
   trasCR_ = false;  // an LF inside a line is always an ordinary character
   const auto* p = reinterpret_cast<const unsigned char*>(linea.data());
   Procesar(p, p + linea.size());
   principio_ = false;
   SoltarPendiente();
+  if (alcance_ == Alcance::Todo) {
+    constexpr char32_t kFin[] = {'\r', '\n'};
+    caracteres_->tokenizador.LeerAscii(kFin, kFin + 2);
+  }
   EmitirFinDeLinea();
   trasCR_ = false;
   lineaAbierta_ = false;
@@ -541,8 +576,24 @@ bool Conversor::ConvertirBloque(std::string_view bloque) {
 }
 
 bool Conversor::Terminar() {
+  if (pagina_) {
+    SoltarPagina();
+    Vaciar(true);
+    return correcto_;
+  }
+  // The whole page ends as it ends; the bytes of a character cut short stay.
+  // A character cut short stays as it is; a last byte of UTF-16 that makes no unit is none.
+  const bool impar = familia_ == Familia::Utf16 && caracteres_ && caracteres_->n == 1;
+  if (alcance_ == Alcance::Todo && caracteres_ && caracteres_->n > 0 && !impar) {
+    quedan_ += FormaDe(caracteres_->tokenizador.LeerOtro()) != Forma::Igual;
+  }
   SoltarPendiente();
-  if (lineaAbierta_) EmitirFinDeLinea();
+  // ISO-2022-JP's whole page ends back in ASCII where the page does.
+  if (alcance_ == Alcance::Todo && familia_ == Familia::Iso2022Jp &&
+      caracteres_->estado == Iso::Ascii) {
+    CambiarSalida(Iso::Ascii);
+  }
+  if (lineaAbierta_ && alcance_ != Alcance::Todo && !finesDeLinea_) EmitirFinDeLinea();
   SoltarImpar();
   lineaAbierta_ = false;
   trasCR_ = false;
@@ -627,6 +678,7 @@ __attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned ch
 
   Estado e{nullptr, nivel_,
            propias_ ? &propias_->salida : &ObtenerTablas().salida[Variante(kUtf8, kTodo)]};
+  e.fines = finesDeLinea_;
   while (p < fin && correcto_) {
     if (capacidad_ - usado_ <= kHolgura) {
       Vaciar();
@@ -668,7 +720,7 @@ __attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned ch
   if (!correcto_) return;
   // Whether a line is open follows from the last bytes: a CR, or the LF of a CR LF, closes it.
   const unsigned char ultimo = fin[-1];
-  trasCR_ = ultimo == kCR;
+  trasCR_ = ultimo == kCR && !finesDeLinea_;
   lineaAbierta_ = !trasCR_ && !(ultimo == kLF && (fin - 1 > inicio ? fin[-2] == kCR : lfCortado));
 }
 
@@ -686,6 +738,10 @@ __attribute__((always_inline)) inline void Conversor::ProcesarEn(const unsigned 
 }
 
 void Conversor::Procesar(const unsigned char* p, const unsigned char* fin) {
+  if (pagina_) {
+    ProcesarPagina(p, fin);
+    return;
+  }
   if (caracteres_) {
     ProcesarCaracteres(p, fin);
     return;

@@ -11,6 +11,7 @@
 #include "Codificaciones.h"
 #include "Descodificador.h"
 #include "Destino.h"
+#include "Marcador.h"
 #include "NivelSimd.h"
 #include "Paginas.h"
 
@@ -66,6 +67,23 @@ class Conversor {
   // are not a text page.
   void DetenerEnNulo() { detenerEnNulo_ = true; }
 
+  // The whole page is an XML document (an .xhtml file): its references are all numeric, as an
+  // XML declaration at its start makes them too.
+  void DocumentoXml() { xml_ = true; }
+
+  // The letters keep every line end as it is (CR, LF, CR LF, none at the end), as the whole
+  // page always does. Before the first block.
+  void ConservarFinesDeLinea();
+
+  // The whole page of UTF-8 or a single-byte charset, with the marks a Marcador made of the same
+  // block, on another thread say; `xml` when it found an XML declaration.
+  bool ConvertirBloqueMarcado(std::string_view bloque, const std::vector<Marca>& marcas, bool xml);
+
+  // The whole page: characters beyond ASCII left as they are, where nothing carries them
+  // (raw text that is neither script nor style, names in tags, controls, noncharacters, bytes
+  // that make no character).
+  std::uint64_t Quedan() const { return quedan_; }
+
   // What the converter keeps for single-byte encodings and for those it reads a character at a
   // time (ConversorCaracteres.h).
   struct TablasPropias;
@@ -80,17 +98,30 @@ class Conversor {
   void SoltarCortado();
   // UTF-16: a last byte that makes no unit, after the line end, which keeps to the units.
   void SoltarImpar();
+  // The whole page of UTF-8 and the single-byte charsets (ConversorPagina.cpp).
+  struct EstadoPagina;
+  void IniciarPagina();
+  void ProcesarPagina(const unsigned char* p, const unsigned char* fin);
+  void ConvertirMarcado(const unsigned char* p, const unsigned char* fin,
+                        const std::vector<Marca>& marcas);
+  // The bytes from p up to `hasta`, all of one stretch, in a block that ends at fin. Returns
+  // where the next stretch starts: past `hasta` when a character runs beyond it.
+  const unsigned char* ConvertirTramo(const unsigned char* p, const unsigned char* hasta,
+                                      const unsigned char* fin, Forma escritura,
+                                      const unsigned char* inicio);
+  void EscribirCaracter(char32_t codigo, const unsigned char* bytes, std::size_t largo,
+                        Forma escritura, bool trasBarra);
+  // References from p while a window of 64 bytes fits before `hasta`; returns where it stopped.
+  const unsigned char* ReferenciasEnVentanas(const unsigned char* p, const unsigned char* hasta,
+                                             const unsigned char* fin);
+  // The bytes of a character that the page ended in, as they are.
+  void SoltarPagina();
   // Encodings read a character at a time (ConversorCaracteres.cpp).
   void ProcesarCaracteres(const unsigned char* p, const unsigned char* fin);
   // A multi-byte encoding's characters from p that stay as they are, whole: where they end.
   const unsigned char* Corrida(const unsigned char* p, const unsigned char* fin) const;
   // The same in UTF-16, whose code points are its own.
   const unsigned char* CorridaUtf16(const unsigned char* p, const unsigned char* fin) const;
-  // The whole page of UTF-16: the references of its characters from p; where they end.
-  const unsigned char* ReferenciasUtf16(const unsigned char* p, const unsigned char* fin);
-  // The whole page: a multi-byte encoding's characters from p into the batch whose code points
-  // the system gives; where they end.
-  const unsigned char* Tanda(const unsigned char* p, const unsigned char* fin);
   // A line end in the encoding's own form.
   void EmitirFinDeLinea();
   // Bytes of the page as they are; ISO-2022-JP's in the state they were read in.
@@ -142,6 +173,11 @@ class Conversor {
   std::unique_ptr<TablasPropias> propias_;
   // Encodings read a character at a time: where the reader is.
   std::unique_ptr<EstadoCaracteres> caracteres_;
+  // The whole page of the others.
+  std::unique_ptr<EstadoPagina> pagina_;
+  bool xml_ = false;
+  bool finesDeLinea_ = false;
+  std::uint64_t quedan_ = 0;
   bool trasCR_ = false;        // a CR, written as CR LF, ended the last block
   bool lineaAbierta_ = false;  // the current line has characters but no terminator yet
   bool principio_ = true;      // no byte of the file yet

@@ -287,22 +287,6 @@ const unsigned char* CorridaEn(const unsigned char* p, const unsigned char* fin,
   return p;
 }
 
-// Tanda for one encoding: characters from p into the batch while they are whole, valid and of
-// a code point only the system knows.
-template <Codificacion kCodificacion>
-const unsigned char* TandaEn(const unsigned char* p, const unsigned char* fin,
-                             Conversor::EstadoCaracteres& c) {
-  while (p < fin && *p >= 0x80 && c.caracteres < Conversor::EstadoCaracteres::kTanda) {
-    const Leido l = LeerMultibyte(kCodificacion, p, fin);
-    if (l.tipo != Leido::Tipo::Caracter || l.codigo != kSinCodigo) break;
-    std::memcpy(c.bytes + c.usados, p, l.largo);
-    c.usados += l.largo;
-    c.largos[c.caracteres++] = l.largo;
-    p += l.largo;
-  }
-  return p;
-}
-
 template <bool kLe>
 char32_t Unidad(const unsigned char* u) {
   return kLe ? u[0] | u[1] << 8 : u[0] << 8 | u[1];
@@ -321,8 +305,7 @@ std::size_t LargoUtf16(const unsigned char* p, const unsigned char* fin) {
 
 // CorridaUtf16 for one byte order.
 template <bool kLe>
-const unsigned char* CorridaUtf16En(const unsigned char* p, const unsigned char* fin, bool fuera,
-                                    bool todo) {
+const unsigned char* CorridaUtf16En(const unsigned char* p, const unsigned char* fin, bool fuera) {
   while (fin - p >= 2) {
     const char32_t u = Unidad<kLe>(p);
     if (u < 0x80) {
@@ -330,7 +313,7 @@ const unsigned char* CorridaUtf16En(const unsigned char* p, const unsigned char*
       p += 2;
       continue;
     }
-    if (fuera && (todo || LetraUtf16(u) != kSinCodigo)) break;
+    if (fuera && LetraUtf16(u) != kSinCodigo) break;
     const std::size_t largo = LargoUtf16<kLe>(p, fin);
     if (largo == 0) break;
     p += largo;
@@ -343,36 +326,8 @@ const unsigned char* CorridaUtf16En(const unsigned char* p, const unsigned char*
 const unsigned char* Conversor::CorridaUtf16(const unsigned char* p,
                                              const unsigned char* fin) const {
   const bool fuera = nivel_ <= 0;
-  const bool todo = alcance_ == Alcance::Todo;
-  return codificacion_ == Codificacion::Utf16le ? CorridaUtf16En<true>(p, fin, fuera, todo)
-                                                : CorridaUtf16En<false>(p, fin, fuera, todo);
-}
-
-const unsigned char* Conversor::ReferenciasUtf16(const unsigned char* p, const unsigned char* fin) {
-  const bool le = codificacion_ == Codificacion::Utf16le;
-  while (fin - p >= 2 && correcto_) {
-    const char32_t u = le ? Unidad<true>(p) : Unidad<false>(p);
-    if (u < 0x80 || (u >= 0xDC00 && u <= 0xDFFF) || (principio_ && u == 0xFEFF)) break;
-    std::size_t largo = 2;
-    char32_t codigo = u;
-    if (u >= 0xD800 && u < 0xDC00) {
-      largo = le ? LargoUtf16<true>(p, fin) : LargoUtf16<false>(p, fin);
-      if (largo != 4) break;
-      const char32_t v = le ? Unidad<true>(p + 2) : Unidad<false>(p + 2);
-      codigo = 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00);
-    }
-    if (capacidad_ - usado_ < 2 * kHuecoReferencia) Vaciar();
-    char texto[kHuecoReferencia];
-    const std::size_t n = EscribirReferencia(codigo, texto);
-    char* o = Buffer() + usado_;
-    for (std::size_t k = 0; k < n; ++k) {
-      o[2 * k + !le] = texto[k];
-      o[2 * k + le] = 0;
-    }
-    usado_ += 2 * n;
-    p += largo;
-  }
-  return p;
+  return codificacion_ == Codificacion::Utf16le ? CorridaUtf16En<true>(p, fin, fuera)
+                                                : CorridaUtf16En<false>(p, fin, fuera);
 }
 
 // Calls f with the multi-byte encoding as a constant, for loops built for each.
@@ -395,22 +350,10 @@ decltype(auto) SegunMultibyte(Codificacion codificacion, F&& f) {
   }
 }
 
-const unsigned char* Conversor::Tanda(const unsigned char* p, const unsigned char* fin) {
-  return SegunMultibyte(codificacion_,
-                        [&](auto c) { return TandaEn<decltype(c)::value>(p, fin, *caracteres_); });
-}
-
 const unsigned char* Conversor::Corrida(const unsigned char* p, const unsigned char* fin) const {
-  // Outside a tag a letter, or for the whole page any character beyond ASCII, is converted.
+  // Outside a tag a letter is converted.
   static constexpr bool kNinguno[256] = {};
-  static const auto kTodos = [] {
-    std::array<bool, 256> todos{};
-    todos.fill(true);
-    return todos;
-  }();
-  const bool* parar = nivel_ > 0                  ? kNinguno
-                      : alcance_ == Alcance::Todo ? kTodos.data()
-                                                  : caracteres_->lideres;
+  const bool* parar = nivel_ > 0 ? kNinguno : caracteres_->lideres;
   return SegunMultibyte(codificacion_,
                         [&](auto c) { return CorridaEn<decltype(c)::value>(p, fin, parar); });
 }
@@ -430,16 +373,27 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
   const bool utf16 = familia_ == Familia::Utf16;
   const bool le = codificacion_ == Codificacion::Utf16le;
 
-  const auto referencia = [&](char32_t codigo) {
-    char texto[kHuecoReferencia];
-    const std::size_t n = EscribirReferencia(codigo, texto);
+  // ASCII text in the page's own units.
+  const auto enUnidades = [&](const char* texto, std::size_t n) {
     if (!utf16) {
       EmitirAscii(texto, n);
       return;
     }
-    char unidades[2 * kHuecoReferencia] = {};
+    char unidades[2 * kEscapeMaximo] = {};
     for (std::size_t k = 0; k < n; ++k) unidades[2 * k + (le ? 0 : 1)] = texto[k];
     Emitir(unidades, 2 * n);
+  };
+  const auto referencia = [&](char32_t codigo) {
+    char texto[kHuecoReferencia];
+    enUnidades(texto, EscribirReferencia(codigo, texto));
+  };
+  // The whole page: a character where it lies; false when it stays as it is.
+  const auto escribir = [&](char32_t codigo, Forma escritura, bool trasBarra) {
+    char texto[kEscapeMaximo];
+    const bool xml = xml_ || c.tokenizador.Xml();
+    const std::size_t n = EscribirComo(codigo, escritura, xml, trasBarra, texto);
+    if (n > 0) enUnidades(texto, n);
+    return n > 0;
   };
   // The batch's characters, each its reference or, where the system cannot read it, its bytes.
   const auto vaciarTanda = [&] {
@@ -447,33 +401,42 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     const std::string_view todos(reinterpret_cast<const char*>(c.bytes), c.usados);
     const bool juntos =
         descodificador_ && descodificador_->Decodificar(todos, c.caracteres, c.codigos);
-    // The common case, every reference straight into the buffer, which then has room for all.
-    if (juntos && !iso && !utf16) {
+    // The common case, text whose every reference goes straight into the buffer, which then has
+    // room for all.
+    if (juntos && !iso && !utf16 && c.soloTexto && !xml_ && !c.tokenizador.Xml()) {
       if (capacidad_ - usado_ < EstadoCaracteres::kTanda * kHuecoReferencia) Vaciar();
-      for (std::size_t k = 0; k < c.caracteres && correcto_; ++k) {
-        usado_ += EscribirReferencia(c.codigos[k], Buffer() + usado_);
+      const unsigned char* b = c.bytes;
+      for (std::size_t k = 0; k < c.caracteres && correcto_; b += c.largos[k++]) {
+        if (CabeEnReferencia(c.codigos[k])) {
+          usado_ += EscribirReferencia(c.codigos[k], Buffer() + usado_);
+        } else {
+          std::memcpy(Buffer() + usado_, b, c.largos[k]);
+          usado_ += c.largos[k];
+          ++quedan_;
+        }
       }
       c.caracteres = c.usados = 0;
+      c.soloTexto = true;
       return;
     }
     const unsigned char* b = c.bytes;
     for (std::size_t k = 0; k < c.caracteres; b += c.largos[k++]) {
       const std::string_view uno(reinterpret_cast<const char*>(b), c.largos[k]);
-      char32_t codigo;
-      if (juntos || (descodificador_ && descodificador_->Decodificar(uno, 1, &codigo))) {
-        referencia(juntos ? c.codigos[k] : codigo);
-        continue;
+      char32_t codigo = kSinCodigo;
+      if (juntos) {
+        codigo = c.codigos[k];
+      } else if (!descodificador_ || !descodificador_->Decodificar(uno, 1, &codigo)) {
+        // The letters are known without the system (Windows' Big5 lacks HKSCS's).
+        codigo = iso ? kSinCodigo : Letra(c, b, c.largos[k]);
       }
-      // The letters are known without the system (Windows' Big5 lacks HKSCS's).
-      if (const char32_t letra = iso ? kSinCodigo : Letra(c, b, c.largos[k]); letra != kSinCodigo) {
-        referencia(letra);
-        continue;
-      }
+      if (codigo != kSinCodigo && escribir(codigo, c.escrituras[k], c.trasBarra[k])) continue;
+      quedan_ += c.escrituras[k] != Forma::Igual;
       unsigned char original[4];
       for (std::size_t j = 0; j < c.largos[k]; ++j) original[j] = iso ? b[j] & 0x7F : b[j];
       EmitirEn(original, c.largos[k], Iso::Jis0208);
     }
     c.caracteres = c.usados = 0;
+    c.soloTexto = true;
   };
 
   // The character at q, with the bytes up to `hasta`.
@@ -481,6 +444,47 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     if (utf16) return LeerUtf16(le, q, hasta);
     if (iso) return LeerIso2022Jp(c.estado, q, hasta);
     return LeerMultibyte(codificacion_, q, hasta);
+  };
+
+  // The whole page: the tokenizer tells where each character lies, and every byte but theirs,
+  // line ends too, stays as it is.
+  const auto convertirTodo = [&](const unsigned char* q, const Leido& l, bool esAscii) {
+    const bool bom = utf16 && principio_ && l.codigo == 0xFEFF;
+    principio_ = false;
+    if (!utf16 && std::memchr(q, 0, l.largo) != nullptr && detenerEnNulo_) {
+      vaciarTanda();
+      Fallar(Fallo::Nulo);
+      return false;
+    }
+    if (esAscii || bom) {
+      if (esAscii) {
+        const char32_t unidad = l.codigo;
+        c.tokenizador.LeerAscii(&unidad, &unidad + 1);
+      }
+      vaciarTanda();
+      EmitirEn(q, l.largo, l.estado);
+      return true;
+    }
+    const Forma escritura = FormaDe(c.tokenizador.LeerOtro());
+    const bool trasBarra = c.tokenizador.TrasBarra();
+    if (l.tipo == Leido::Tipo::Caracter && l.codigo == kSinCodigo) {
+      // The system reads it, in a batch with the others after it.
+      if (c.caracteres == EstadoCaracteres::kTanda) vaciarTanda();
+      for (std::size_t j = 0; j < l.largo; ++j) {
+        c.bytes[c.usados + j] = iso ? static_cast<unsigned char>(q[j] | 0x80) : q[j];
+      }
+      c.usados += l.largo;
+      c.escrituras[c.caracteres] = escritura;
+      c.soloTexto = c.soloTexto && escritura == Forma::Referencia;
+      c.trasBarra[c.caracteres] = trasBarra;
+      c.largos[c.caracteres++] = l.largo;
+      return true;
+    }
+    vaciarTanda();
+    if (l.tipo == Leido::Tipo::Caracter && escribir(l.codigo, escritura, trasBarra)) return true;
+    quedan_ += escritura != Forma::Igual;
+    EmitirEn(q, l.largo, l.estado);
+    return true;
   };
 
   // Converts one character read at q; false when the conversion fails there.
@@ -499,8 +503,9 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     }
     const bool ascii = l.tipo == Leido::Tipo::Caracter && l.codigo < 0x80 &&
                        (!iso || l.estado == Iso::Ascii || l.estado == Iso::Roman);
+    if (todo) return convertirTodo(q, l, ascii);
     const char32_t unidad = ascii ? l.codigo : kSinCodigo;
-    if (unidad == '\n' && trasCR_) {  // written with its CR
+    if (unidad == '\n' && trasCR_ && !finesDeLinea_) {  // written with its CR
       trasCR_ = false;
       lineaAbierta_ = false;
       c.escapes = 0;  // a character between them, though none is written
@@ -525,7 +530,7 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
         return false;
       }
     }
-    if (unidad == '\r') {
+    if (unidad == '\r' && !finesDeLinea_) {
       vaciarTanda();
       trasCR_ = true;
       if (utf16) {
@@ -536,23 +541,9 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
       return true;
     }
     if (fuera && l.tipo == Leido::Tipo::Caracter && !ascii && !bom) {
-      if (!todo) {
-        if (const char32_t letra = utf16 ? LetraUtf16(l.codigo) : Letra(c, q, l.largo);
-            letra != kSinCodigo) {
-          referencia(letra);
-          return true;
-        }
-      } else if (l.codigo != kSinCodigo) {
-        vaciarTanda();
-        referencia(l.codigo);
-        return true;
-      } else {
-        if (c.caracteres == EstadoCaracteres::kTanda) vaciarTanda();
-        for (std::size_t j = 0; j < l.largo; ++j) {
-          c.bytes[c.usados + j] = iso ? static_cast<unsigned char>(q[j] | 0x80) : q[j];
-        }
-        c.usados += l.largo;
-        c.largos[c.caracteres++] = l.largo;
+      if (const char32_t letra = utf16 ? LetraUtf16(l.codigo) : Letra(c, q, l.largo);
+          letra != kSinCodigo) {
+        referencia(letra);
         return true;
       }
     }
@@ -607,28 +598,17 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
     hecho(q);
   };
   while (p < fin && correcto_) {
-    if (familia_ == Familia::Multibyte) {
+    // Runs the letters' conversion leaves as they are; the whole page's tokenizer reads every
+    // character.
+    if (familia_ == Familia::Multibyte && !todo) {
       if (const unsigned char* q = Corrida(p, fin); q > p) {
         copiar(q);
         continue;
       }
-      if (todo && nivel_ <= 0) {
-        if (const unsigned char* q = Tanda(p, fin); q > p) {
-          hecho(q);
-          if (c.caracteres == EstadoCaracteres::kTanda) vaciarTanda();
-          continue;
-        }
-      }
-    } else if (utf16) {
+    } else if (utf16 && !todo) {
       if (const unsigned char* q = CorridaUtf16(p, fin); q > p) {
         copiar(q);
         continue;
-      }
-      if (todo && nivel_ <= 0) {
-        if (const unsigned char* q = ReferenciasUtf16(p, fin); q > p) {
-          hecho(q);
-          continue;
-        }
       }
     }
     const Leido l = leer(p, fin);

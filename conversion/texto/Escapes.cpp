@@ -23,6 +23,30 @@ char* Copiar(std::string_view texto, char* destino) {
 
 }  // namespace
 
+Forma FormaDe(Contexto contexto) {
+  switch (contexto) {
+    case Contexto::Texto:
+    case Contexto::Atributo:
+    case Contexto::Rcdata:
+      return Forma::Referencia;
+    case Contexto::Cdata:
+      return Forma::Cdata;
+    case Contexto::Guion:
+      return Forma::Js;
+    case Contexto::Estilo:
+    case Contexto::AtributoEstilo:
+      return Forma::Css;
+    case Contexto::Comentario:
+    case Contexto::Doctype:
+    case Contexto::Instruccion:
+      return Forma::Igual;
+    case Contexto::Crudo:
+    case Contexto::Etiqueta:
+      break;
+  }
+  return Forma::Queda;
+}
+
 std::size_t EscribirEscapeJs(char32_t codigo, char* destino) {
   char* o = destino;
   const auto unidad = [&o](char32_t u) { o = Cuatro(u, Copiar("\\u", o)); };
@@ -58,6 +82,31 @@ std::size_t EscribirEnCdata(char32_t codigo, bool xml, char* destino) {
   o = Copiar({referencia, n}, o);
   o = Copiar("<![CDATA[", o);
   return static_cast<std::size_t>(o - destino);
+}
+
+std::size_t EscribirComo(char32_t codigo, Forma escritura, bool xml, bool trasBarra,
+                         char* destino) {
+  char texto[kEscapeMaximo];
+  std::size_t n = 0;
+  switch (escritura) {
+    case Forma::Referencia:
+      if (!CabeEnReferencia(codigo)) return 0;
+      return xml ? EscribirReferenciaNumerica(codigo, destino)
+                 : EscribirReferencia(codigo, destino);
+    case Forma::Cdata:
+      return CabeEnReferencia(codigo) ? EscribirEnCdata(codigo, xml, destino) : 0;
+    case Forma::Js:
+      n = EscribirEscapeJs(codigo, texto);
+      break;
+    case Forma::Css:
+      n = EscribirEscapeCss(codigo, texto);
+      break;
+    case Forma::Igual:
+    case Forma::Queda:
+      return 0;
+  }
+  std::memcpy(destino, texto + trasBarra, n - trasBarra);
+  return n - trasBarra;
 }
 
 }  // namespace tildora

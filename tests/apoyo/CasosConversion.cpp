@@ -46,6 +46,16 @@ std::string Utf16(std::u16string_view texto, bool le) {
   return bytes;
 }
 
+// The C1 controls of the same number as the five bytes Windows-1252 leaves unassigned stay as
+// those bytes on the whole page.
+std::string ConControles(std::string referencias) {
+  for (const char byte : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) {
+    const std::string numero = "&#" + std::to_string(static_cast<unsigned char>(byte)) + ";";
+    referencias.replace(referencias.find(numero), numero.size(), 1, byte);
+  }
+  return referencias;
+}
+
 std::string TodasLasReferencias() {
   std::string texto;
   for (const Entidad& e : TablaEntidades) texto += e.referencia;
@@ -112,42 +122,57 @@ const std::vector<CasoConversion>& CasosConversion() {
        "a\r\nb\r\n\r\nc\nd\n\r\n", 0},
       {"utf8_lider_antes_de_cr_y_continuacion", Codificacion::Utf8,
        Latin1("é") + "\xC3\r\xA9\xC3\xC3\xA9", Latin1("é") + "\xC3\r\n\xA9\xC3&eacute;\r\n", 0},
-      // The whole page
+      // The whole page: every line end as it is; a reference for each character beyond ASCII
+      // in text and attribute values, but the C1 controls and noncharacters, which stay as
+      // they are, as do names in tags.
       {"todo_1252_cada_byte_alto", Codificacion::Windows1252, Altos(),
-       kAltosComoReferencias + "\r\n", 0, Alcance::Todo},
+       ConControles(kAltosComoReferencias), 0, Alcance::Todo, 5},
       {"todo_1252_en_etiqueta", Codificacion::Windows1252, "<p title=\"" + Altos() + "\">",
-       "<p title=\"" + Altos() + "\">\r\n", 0, Alcance::Todo},
+       "<p title=\"" + ConControles(kAltosComoReferencias) + "\">", 0, Alcance::Todo, 5},
       {"todo_1252_las_letras_con_su_nombre", Codificacion::Windows1252, TodaLaTabla(),
-       TodasLasReferencias() + "\r\n", 0, Alcance::Todo},
+       TodasLasReferencias(), 0, Alcance::Todo},
       {"todo_1252_etiquetas_y_lineas", Codificacion::Windows1252, Latin1(">«\r<a »>»\n<b\r\n«>¡"),
-       ">&laquo;\r\n<a &raquo;>&raquo;\n<b\r\n&laquo;>&iexcl;\r\n", -1, Alcance::Todo},
+       Latin1(">&laquo;\r<a »>&raquo;\n<b\r\n«>&iexcl;"), 0, Alcance::Todo, 2},
       {"todo_ascii_y_referencias_sin_cambiar", Codificacion::Windows1252,
-       std::string("&amp; & &eacute; &#233; &#x20AC; <b>x</b>\x7F") + '\0',
-       std::string("&amp; & &eacute; &#233; &#x20AC; <b>x</b>\x7F") + '\0' + "\r\n", 0,
-       Alcance::Todo},
+       std::string("&amp; & &eacute; &#233; &#x20AC; <b>x</b>\x7F\r\n") + '\0',
+       std::string("&amp; & &eacute; &#233; &#x20AC; <b>x</b>\x7F\r\n") + '\0', 0, Alcance::Todo},
       {"todo_utf8_dos_bytes", Codificacion::Utf8, "¿Qué? « » ü Č ϑ \xC2\x80 \xDF\xBF",
-       "&iquest;Qu&eacute;? &laquo; &raquo; &uuml; &#268; &thetasym; &#128; &#2047;\r\n", 0,
-       Alcance::Todo},
+       "&iquest;Qu&eacute;? &laquo; &raquo; &uuml; &#268; &thetasym; \xC2\x80 &#2047;", 0,
+       Alcance::Todo, 1},
       {"todo_utf8_tres_bytes", Codificacion::Utf8, "€ — … 中 \xE0\xA0\x80 \xEF\xBF\xBF ♦",
-       "&euro; &mdash; &hellip; &#20013; &#2048; &#65535; &diams;\r\n", 0, Alcance::Todo},
+       "&euro; &mdash; &hellip; &#20013; &#2048; \xEF\xBF\xBF &diams;", 0, Alcance::Todo, 1},
       {"todo_utf8_cuatro_bytes", Codificacion::Utf8, "😀\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
-       "&#128512;&#65536;&#1114111;\r\n", 0, Alcance::Todo},
+       "&#128512;&#65536;\xF4\x8F\xBF\xBF", 0, Alcance::Todo, 1},
       {"todo_utf8_las_letras_con_su_nombre", Codificacion::Utf8, "áéíóúÁÉÍÓÚàèìòùÀÈÌÒÙçÇñÑ",
-       TodasLasReferencias() + "\r\n", 0, Alcance::Todo},
+       TodasLasReferencias(), 0, Alcance::Todo},
       {"todo_utf8_en_etiqueta", Codificacion::Utf8, "<img alt=\"«ñ» 😀\">«ñ»<a\r\n€>€",
-       "<img alt=\"«ñ» 😀\">&laquo;&ntilde;&raquo;<a\r\n€>&euro;\r\n", 0, Alcance::Todo},
+       "<img alt=\"&laquo;&ntilde;&raquo; &#128512;\">&laquo;&ntilde;&raquo;<a\r\n€>&euro;", 0,
+       Alcance::Todo, 1},
       {"todo_utf8_bom_se_queda", Codificacion::Utf8, "\xEF\xBB\xBF«é»",
-       "\xEF\xBB\xBF&laquo;&eacute;&raquo;\r\n", 0, Alcance::Todo},
+       "\xEF\xBB\xBF&laquo;&eacute;&raquo;", 0, Alcance::Todo},
       {"todo_utf8_bom_en_medio", Codificacion::Utf8, "a\xEF\xBB\xBF\r\n\xEF\xBB\xBF",
-       "a&#65279;\r\n&#65279;\r\n", 0, Alcance::Todo},
+       "a&#65279;\r\n&#65279;", 0, Alcance::Todo},
       {"todo_utf8_invalidos_pasan", Codificacion::Utf8,
        "\xC3( \xE2\x82 \xFF \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xBF \xE1\x80\xC3\xA9",
-       "\xC3( \xE2\x82 \xFF \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xBF \xE1\x80&eacute;\r\n", 0,
-       Alcance::Todo},
+       "\xC3( \xE2\x82 \xFF \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xBF \xE1\x80&eacute;", 0,
+       Alcance::Todo, 16},
       {"todo_utf8_cortado_por_fin_de_linea", Codificacion::Utf8, "\xE2\x82\r\n\xAC\xF0\x9F\x98",
-       "\xE2\x82\r\n\xAC\xF0\x9F\x98\r\n", 0, Alcance::Todo},
-      {"todo_utf8_cierre_suelto", Codificacion::Utf8, ">«\r<i «>»",
-       ">&laquo;\r\n<i &laquo;>&raquo;\r\n", -1, Alcance::Todo},
+       "\xE2\x82\r\n\xAC\xF0\x9F\x98", 0, Alcance::Todo, 6},
+      {"todo_utf8_cierre_suelto", Codificacion::Utf8, ">«\r<i «>»", ">&laquo;\r<i «>&raquo;", 0,
+       Alcance::Todo, 1},
+      {"todo_utf8_sitios", Codificacion::Utf8,
+       "<!-- ñ --><script>var ñ = \"😀\\ñ\";</script><style>p::before{content:\"ñ\"}</style>"
+       "<p style='content:\"ñ\"'><svg><![CDATA[ñ]]></svg><textarea>ñ</textarea>"
+       "<script type=text/template>ñ</script>",
+       "<!-- ñ --><script>var \\u00F1 = \"\\uD83D\\uDE00\\u00F1\";</script>"
+       "<style>p::before{content:\"\\F1 \"}</style><p style='content:\"\\F1 \"'>"
+       "<svg><![CDATA[]]>&ntilde;<![CDATA[]]></svg><textarea>&ntilde;</textarea>"
+       "<script type=text/template>ñ</script>",
+       0, Alcance::Todo, 1},
+      {"todo_1252_sitios", Codificacion::Windows1252,
+       Latin1("<?xml version=\"1.0\"?><p title=\"ñ\">ñ<script>\"") + "\x80\"</script>",
+       "<?xml version=\"1.0\"?><p title=\"&#241;\">&#241;<script>\"\\u20AC\"</script>", 0,
+       Alcance::Todo},
       // Multi-byte: letters by their bytes, never from a byte inside another character; a lead
       // before "<" is no character, and the "<" a tag.
       {"gbk_letras", Codificacion::Gbk, "\xA8\xA2\xB0\xA8\xA2<b>\xA8\xA6</b>\x81\x30\x86\x38\r\n",
@@ -159,11 +184,11 @@ const std::vector<CasoConversion>& CasosConversion() {
       {"shift_jis_lider_antes_de_etiqueta", Codificacion::ShiftJis, "\x93\xFA\x5C\x81<b>\x81",
        "\x93\xFA\x5C\x81<b>\x81\r\n", 0},
       {"todo_euc_kr", Codificacion::EucKr, "\xC7\xD1\xB1\xDB <b title=\"\xC7\xD1\">\xC7",
-       "&#54620;&#44544; <b title=\"\xC7\xD1\">\xC7\r\n", 0, Alcance::Todo},
-      {"todo_gb18030_dos_bytes", Codificacion::Gb18030, "\xD6\xD0\x80\xFF",
-       "&#20013;&euro;\xFF\r\n", 0, Alcance::Todo},
+       "&#54620;&#44544; <b title=\"&#54620;\">\xC7", 0, Alcance::Todo, 1},
+      {"todo_gb18030_dos_bytes", Codificacion::Gb18030, "\xD6\xD0\x80\xFF", "&#20013;&euro;\xFF", 0,
+       Alcance::Todo, 1},
       // The letters without the system's converter (Windows' Big5 has no HKSCS).
-      {"todo_big5_hkscs", Codificacion::Big5, "\xA4\xA4\x88\x68", "&#20013;&aacute;\r\n", 0,
+      {"todo_big5_hkscs", Codificacion::Big5, "\xA4\xA4\x88\x68", "&#20013;&aacute;", 0,
        Alcance::Todo},
       // ISO-2022-JP: "<", ">" and line ends inside kanji are none; a last line in kanji ends
       // back in ASCII, where CR LF is one.
@@ -171,38 +196,39 @@ const std::vector<CasoConversion>& CasosConversion() {
        "\x1B$B<<CB\x1B(B<b>\r\n", 0},
       {"iso_2022_jp_termina_en_kanji", Codificacion::Iso2022Jp, "a\x1B$BF|", "a\x1B$BF|\x1B(B\r\n",
        0},
-      // The whole page drops the page's escapes and writes its own where bytes stay.
+      // The whole page drops the page's escapes and writes its own where bytes stay; "\r\n" in
+      // kanji are no line end but errors, which stay.
       {"todo_iso_2022_jp_kanji_y_etiqueta", Codificacion::Iso2022Jp,
-       "\x1B$BF|\x1B(B<b t=\"\x1B$BF|\x1B(B\">\x1B$BF|",
-       "&#26085;<b t=\"\x1B$BF|\x1B(B\">&#26085;\r\n", 0, Alcance::Todo},
+       "\x1B$BF|\x1B(B<b t=\"\x1B$BF|\x1B(B\">\x1B$BF|", "&#26085;<b t=\"&#26085;\">&#26085;", 0,
+       Alcance::Todo},
       {"todo_iso_2022_jp_katakana_y_roman", Codificacion::Iso2022Jp, "\x1B(I1\x1B(J\\~a\x1B(Bb",
-       "&#65393;&yen;&oline;\x1B(Ja\x1B(Bb\r\n", 0, Alcance::Todo},
+       "&#65393;&yen;&oline;\x1B(Ja\x1B(Bb", 0, Alcance::Todo},
       {"todo_iso_2022_jp_menor_en_kanji", Codificacion::Iso2022Jp, "\x1B$B<b>\x1B(B",
-       "&#37675;\x1B$B>\x1B(B\r\n", 0, Alcance::Todo},
+       "&#37675;\x1B$B>\x1B(B", 0, Alcance::Todo, 1},
       {"todo_iso_2022_jp_lineas", Codificacion::Iso2022Jp, "a\r\x1B$BF|\r\n\x1B(Bb\r",
-       "a\r\n&#26085;\x1B$B\r\n\x1B(Bb\r\n", 0, Alcance::Todo},
+       "a\r&#26085;\x1B$B\r\n\x1B(Bb\r", 0, Alcance::Todo, 2},
       // An escape right after another shows an error, which the output keeps.
       {"todo_iso_2022_jp_escapes_seguidos", Codificacion::Iso2022Jp, "a\x1B$B\x1B(Bb\x1B(B\x1B(B",
-       "a\x1B(B\x1B(Bb\x1B(B\x1B(B\r\n", 0, Alcance::Todo},
+       "a\x1B(B\x1B(Bb\x1B(B\x1B(B", 0, Alcance::Todo},
       // A kanji's lead left alone by an escape does not pair with the byte after it.
-      {"todo_iso_2022_jp_lider_suelto", Codificacion::Iso2022Jp, "\x1B$B2\x1B$BF",
-       "\x1B$B2\x1B$BF\x1B(B\r\n", 0, Alcance::Todo},
+      {"todo_iso_2022_jp_lider_suelto", Codificacion::Iso2022Jp, "\x1B$B2\x1B$BF", "\x1B$B2\x1B$BF",
+       0, Alcance::Todo, 2},
       {"todo_iso_2022_jp_lider_suelto_y_error", Codificacion::Iso2022Jp, "\x1B$B2\x1B$B\x12",
-       "\x1B$B2\x1B$B\x12\x1B(B\r\n", 0, Alcance::Todo},
+       "\x1B$B2\x1B$B\x12", 0, Alcance::Todo, 2},
       // Nor does an escape's first byte left alone with the bytes after it.
-      {"todo_iso_2022_jp_escape_suelto", Codificacion::Iso2022Jp, "\x1B\x1B(B$B$",
-       "\x1B\x1B(B$B$\r\n", 0, Alcance::Todo},
+      {"todo_iso_2022_jp_escape_suelto", Codificacion::Iso2022Jp, "\x1B\x1B(B$B$", "\x1B\x1B(B$B$",
+       0, Alcance::Todo, 1},
       // An escape the page ends in is an error, and the byte after it a character.
       {"todo_iso_2022_jp_escape_cortado_al_final", Codificacion::Iso2022Jp, "\x1B(I1\x1B$",
-       "&#65393;\x1B(I\x1B\x1B(B&#65380;\r\n", 0, Alcance::Todo},
+       "&#65393;\x1B(I\x1B\x1B(B&#65380;", 0, Alcance::Todo, 1},
       // UTF-16: units throughout, the byte order mark kept; a last odd byte after the line end.
       {"utf16le_letras", Codificacion::Utf16le, Utf16(u"\uFEFF<a title=\"é\">é\r", true),
        Utf16(u"\uFEFF<a title=\"é\">&eacute;\r\n", true), 0},
       {"todo_utf16be", Codificacion::Utf16be, Utf16(u"\uFEFF«😀»\uFEFF", false),
-       Utf16(u"\uFEFF&laquo;&#128512;&raquo;&#65279;\r\n", false), 0, Alcance::Todo},
+       Utf16(u"\uFEFF&laquo;&#128512;&raquo;&#65279;", false), 0, Alcance::Todo},
       {"todo_utf16le_sustituto_solo_y_etiqueta", Codificacion::Utf16le,
        Utf16(u"a\xD800\u00F1<i \u00E9>\u00E9\xDC00", true),
-       Utf16(u"a\xD800&ntilde;<i \u00E9>&eacute;\xDC00\r\n", true), 0, Alcance::Todo},
+       Utf16(u"a\xD800&ntilde;<i \u00E9>&eacute;\xDC00", true), 0, Alcance::Todo, 3},
       {"utf16le_sustituto_solo_y_byte_impar", Codificacion::Utf16le,
        Utf16(u"a\r", true) + std::string("\x00\xDC", 2) + "b",
        Utf16(u"a\r\n", true) + std::string("\x00\xDC", 2) + Utf16(u"\r\n", true) + "b", 0},

@@ -1,6 +1,7 @@
 // Edge cases of the conversion, shared by the engine's tests and the model's.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct CasoConversion {
   std::string salida;
   int nivel;  // Nivel after the whole input
   Alcance alcance = Alcance::Letras;
+  // The whole page: characters beyond ASCII left as they are, outside comments.
+  std::uint64_t quedan = 0;
 };
 
 inline void PrintTo(const CasoConversion& caso, std::ostream* os) {

@@ -242,12 +242,13 @@ TEST(Cli, CualquierNivelSimdConvierteIgual) {
   }
 }
 
-// The whole page: every character beyond ASCII outside tags, with every other option.
+// The whole page: every character beyond ASCII, attribute values too, with every other option.
 TEST(Cli, TodaLaPagina) {
   DirectorioTemporal dir;
   const std::string pagina = Latin1("<p title=\"«ñ»\">«Canción» ") + "\x97 5 \x80\xA0</p>\r\n";
   const std::string convertida =
-      Latin1("<p title=\"«ñ»\">") + "&laquo;Canci&oacute;n&raquo; &mdash; 5 &euro;&nbsp;</p>\r\n";
+      "<p title=\"&laquo;&ntilde;&raquo;\">&laquo;Canci&oacute;n&raquo; &mdash; 5 &euro;&nbsp;</p>"
+      "\r\n";
   prueba::Escribir(dir / "a.html", pagina);
   prueba::Escribir(dir / "u.html", "¿Sí? 😀\r\n");
 
@@ -273,6 +274,67 @@ TEST(Cli, TodaLaPagina) {
   EXPECT_EQ(Leer(dir / "a.html"), convertida);
   EXPECT_EQ(Leer(dir / "letras.html"), "&laquo;S&iacute;&raquo;\r\n");
   EXPECT_EQ(Ejecutar(dir, {"--check", "--all", dir / "a.html"}).estado, 0);
+}
+
+// Only characters change: every line end stays, and a page with nothing to change is neither
+// rewritten nor listed; the letters keep their line ends only when told. What no reference or
+// escape carries stays, and the tool says how much, under the file's name.
+TEST(Cli, TodaLaPaginaSoloCambiaCaracteres) {
+  DirectorioTemporal dir;
+  const std::string lineas = "<p>a</p>\nb\rc\r\nd";
+  prueba::Escribir(dir / "lf.html", lineas);
+  const auto antes = fs::last_write_time(dir / "lf.html");
+  const Salida comprobar = Ejecutar(dir, {"--check", "--all", dir / "lf.html"});
+  EXPECT_EQ(comprobar.estado, 0) << comprobar.salida;
+  EXPECT_EQ(comprobar.salida, "");
+  ASSERT_EQ(Ejecutar(dir, {"--all", dir / "lf.html"}).estado, 0);
+  EXPECT_EQ(Leer(dir / "lf.html"), lineas);
+  EXPECT_EQ(fs::last_write_time(dir / "lf.html"), antes) << "rewritten";
+
+  prueba::Escribir(dir / "letras.html", "\xC3\xA1\nb\rc");
+  EXPECT_EQ(Ejecutar(dir, {"--stdout", "--keep-line-ends", dir / "letras.html"}).salida,
+            "&aacute;\nb\rc");
+  EXPECT_EQ(Ejecutar(dir, {"--stdout", dir / "letras.html"}).salida, "&aacute;\nb\r\nc\r\n");
+  EXPECT_EQ(Ejecutar(dir, {"--stdout", "--all", "--keep-line-ends", dir / "letras.html"}).salida,
+            "&aacute;\nb\rc");
+
+  const std::string plantilla =
+      "<p>\xC3\xB1</p><script type=text/template>\xC3\xB1\xC2\x80</script>";
+  prueba::Escribir(dir / "plantilla.html", plantilla);
+  const std::string aviso =
+      (dir / "plantilla.html") +
+      ": aviso: 2 caracteres quedan como estaban: ahí ninguna referencia ni escape los "
+      "representa\n";
+  for (const char* opcion : {"--stdout", "--check"}) {
+    const Salida s = Ejecutar(dir, {opcion, "--all", dir / "plantilla.html"});
+    EXPECT_EQ(s.errores, aviso) << opcion;
+  }
+  const Salida enSitio = Ejecutar(dir, {"--all", dir / "plantilla.html"});
+  EXPECT_EQ(enSitio.estado, 0);
+  EXPECT_EQ(enSitio.errores, aviso);
+  EXPECT_EQ(Leer(dir / "plantilla.html"),
+            "<p>&ntilde;</p><script type=text/template>\xC3\xB1\xC2\x80</script>");
+  prueba::Escribir(dir / "una.html", "<b \xC3\xB1>");
+  EXPECT_EQ(Ejecutar(dir, {"--check", "--all", dir / "una.html"}).errores,
+            (dir / "una.html") +
+                ": aviso: 1 carácter queda como estaba: ahí ninguna referencia ni escape lo "
+                "representa\n");
+}
+
+// An XML document, by its declaration or by its name, takes numeric references only.
+TEST(Cli, TodaLaPaginaEnXml) {
+  DirectorioTemporal dir;
+  prueba::Escribir(dir / "p.xhtml", "<p title=\"\xC3\xB1\">\xC2\xA0</p>");
+  prueba::Escribir(dir / "P.XHTML", "<p>\xC2\xA0</p>");
+  prueba::Escribir(dir / "x.html", "<?xml version=\"1.0\"?>\n<p>\xC2\xA0</p>");
+  prueba::Escribir(dir / "h.html", "<p>\xC2\xA0</p>");
+  const Salida s = Ejecutar(
+      dir, {"--stdout", "--all", dir / "p.xhtml", dir / "P.XHTML", dir / "x.html", dir / "h.html"});
+  EXPECT_EQ(s.salida,
+            "<p title=\"&#241;\">&#160;</p><p>&#160;</p><?xml version=\"1.0\"?>\n<p>&#160;</p>"
+            "<p>&nbsp;</p>");
+  ASSERT_EQ(Ejecutar(dir, {"--all", dir / "p.xhtml"}).estado, 0);
+  EXPECT_EQ(Leer(dir / "p.xhtml"), "<p title=\"&#241;\">&#160;</p>");
 }
 
 // A small site: nested folders, upper-case extensions, files that are not pages, and links to
@@ -320,7 +382,7 @@ TEST(Cli, Recursivo) {
   EXPECT_EQ(s.errores, sitio.paginas[1] + ": " + kReemplazo + "\n");
   EXPECT_EQ(s.salida, "");
   for (const std::string& pagina : sitio.paginas) {
-    EXPECT_EQ(Leer(pagina), pagina == sitio.paginas[1] ? Latin1("<p>é</p>") : "<p>&eacute;</p>\r\n")
+    EXPECT_EQ(Leer(pagina), pagina == sitio.paginas[1] ? Latin1("<p>é</p>") : "<p>&eacute;</p>")
         << pagina;
   }
   for (const std::string& otro : {sitio.raiz + "/nota.txt", sitio.raiz + "/b/estilo.css",

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """A real browser, headless Chromium, reads pages that tildora-cli --all converted, told a wrong
-charset (a <meta charset="koi8-r"> put first), and shows the same text (document.body.innerText)
-as the original read in its right charset; the original, and the page with the 24 letters
-alone converted, read wrong in that charset.
+charset (a <meta charset="koi8-r"> put first), and shows and computes the same as the original
+read in its right charset: the text, what scripts write and compute (from JSON-LD, template
+literals, regular expressions), the title, attributes a reader sees (title, alt, placeholder,
+value), what CSS puts ::before and ::after, and SVG text. The converted pages are ASCII but for
+a byte order mark; the original, and the page with the 24 letters alone converted, read wrong
+in that charset.
 
   navegador.py TILDORA_CLI
 """
@@ -18,9 +21,23 @@ CLI = None
 PAGINAS = pathlib.Path(__file__).resolve().parent / "paginas"
 BOM = b"\xef\xbb\xbf"
 OTRA = b'<meta charset="koi8-r">'
-# Writes the text's code points into the page, where --dump-dom shows them in plain ASCII.
-GUION = (b'<script>document.body.setAttribute("data-texto", Array.from('
-         b'document.body.innerText, c => c.codePointAt(0)).join(" "))</script>')
+# Writes what a reader sees, as code points, into the page, where --dump-dom shows them in plain
+# ASCII.
+GUION = b"""<script>(function () {
+  var partes = [document.title, document.body.innerText];
+  document.querySelectorAll("*").forEach(function (e) {
+    ["title", "alt", "placeholder", "value"].forEach(function (a) {
+      if (e.hasAttribute(a)) partes.push(a + ": " + e.getAttribute(a));
+    });
+    ["::before", "::after"].forEach(function (p) {
+      var c = getComputedStyle(e, p).content;
+      if (c && c !== "none" && c !== "normal") partes.push(p + " " + c);
+    });
+  });
+  document.querySelectorAll("svg").forEach(function (s) { partes.push("svg: " + s.textContent); });
+  document.body.setAttribute("data-texto",
+                             Array.from(partes.join("\\n"), c => c.codePointAt(0)).join(" "));
+})();</script>"""
 
 
 def convertir(pagina, *opciones):
@@ -70,7 +87,10 @@ def main():
             if len(esperado) < 40 or not any(ord(c) > 0x7F for c in esperado):
                 fallos.append(f"{pagina.name}: the original shows too little: {esperado!r}")
                 continue
-            convertida = navegador.texto(con_otra_codificacion(convertir(pagina, "--all")))
+            todo = convertir(pagina, "--all")
+            if max(todo[len(BOM):] if todo.startswith(BOM) else todo, default=0) >= 0x80:
+                fallos.append(f"{pagina.name}: converted with --all, it is not ASCII")
+            convertida = navegador.texto(con_otra_codificacion(todo))
             if convertida != esperado:
                 fallos.append(f"{pagina.name}: converted with --all, read as KOI8-R, shows\n"
                               f"  {convertida!r}\ninstead of\n  {esperado!r}")

@@ -30,6 +30,7 @@ struct Caso {
   Modo modo = Modo::DetectarEnBloques;
   bool porLineas = false;
   bool reiniciar = false;
+  bool finesDeLinea = false;
   Alcance alcance = Alcance::Letras;
   std::optional<std::size_t> limite;
   std::vector<std::size_t> tamanos;
@@ -47,6 +48,7 @@ Caso Leer(std::string_view entrada) {
   caso.porLineas = control & 4;
   caso.reiniciar = control & 32;
   if (control & 64) caso.alcance = Alcance::Todo;
+  caso.finesDeLinea = control & 128;
   if (control & 16) caso.limite = std::size_t{Byte(entrada, 3)} * 256;
   const std::size_t k = Byte(entrada, 2) % 16;
   std::size_t i = kCabecera;
@@ -100,6 +102,7 @@ struct Salida {
   bool correcto = true;
   std::optional<TipoFallo> tipo;  // what ConvertirFichero failed with
   std::optional<int> nivel;
+  std::optional<std::uint64_t> quedan;  // the whole page's characters left as they are
   bool escritoTrasFallo = false;
   bool recuperado = false;  // a call succeeded after an earlier one had failed
 };
@@ -164,6 +167,10 @@ std::string Verificar(const Salida& motor, const modelo::Resultado& modelo,
     }
   } else if (esperado) {
     if (motor.texto != modelo.texto) return Diferencia(motor.texto, modelo.texto);
+    if (motor.quedan && *motor.quedan != modelo.quedan) {
+      return std::to_string(*motor.quedan) + " characters left in the engine, " +
+             std::to_string(modelo.quedan) + " in the model";
+    }
     if (motor.nivel && *motor.nivel != modelo.nivel) {
       return "Nivel " + std::to_string(*motor.nivel) + " in the engine, " +
              std::to_string(modelo.nivel) + " in the model";
@@ -208,6 +215,24 @@ void Alimentar(Conversor& conversor, const Caso& caso, std::string_view texto, S
   paso(conversor.Terminar());
   salida.correcto = correcto;
   salida.nivel = conversor.Nivel();
+  salida.quedan = conversor.Quedan();
+}
+
+ModoConversion ModoDe(const Caso& caso) {
+  ModoConversion modo(caso.alcance);
+  modo.finesDeLinea = caso.finesDeLinea;
+  return modo;
+}
+
+// The text the model reads for the engine's: fed by lines, the whole page, and the letters that
+// keep their line ends, write each with CR LF as its end.
+std::string ComoLeido(const Caso& caso, std::string_view texto) {
+  if (!caso.porLineas || (caso.alcance != Alcance::Todo && !caso.finesDeLinea)) {
+    return std::string(texto);
+  }
+  std::string lineas;
+  for (std::string_view linea : modelo::Lineas(texto)) (lineas += linea) += "\r\n";
+  return lineas;
 }
 
 // The system's converter for the whole page's code points, as ConvertirFichero takes it.
@@ -227,9 +252,12 @@ Salida ConvertirFicheroReal(const Caso& caso) {
   FicheroLectura origen;
   if (origen.Abrir("/proc/self/fd/" + std::to_string(fd))) std::abort();
   Memoria memoria(caso.limite);
-  const std::optional<Fallo> fallo = ConvertirFichero(origen, std::nullopt, memoria, caso.alcance);
+  std::uint64_t quedan = 0;
+  const std::optional<Fallo> fallo =
+      ConvertirFichero(origen, std::nullopt, memoria, ModoDe(caso), &quedan);
   salida.correcto = !fallo;
   if (fallo) salida.tipo = fallo->tipo;
+  salida.quedan = quedan;
   salida.texto = memoria.texto;
   salida.escritoTrasFallo = memoria.escritoTrasFallo;
   ::close(fd);
@@ -249,8 +277,9 @@ std::string Comparar(std::string_view entrada) {
                  ? ""
                  : "a declared encoding that cannot be read was not refused";
     }
-    return Verificar(motor, modelo::Convertir(caso.texto, *encontrada, caso.alcance, true),
-                     *encontrada, caso.limite);
+    return Verificar(
+        motor, modelo::Convertir(caso.texto, *encontrada, caso.alcance, true, caso.finesDeLinea),
+        *encontrada, caso.limite);
   }
 
   std::string diferencia;
@@ -275,11 +304,14 @@ std::string Comparar(std::string_view entrada) {
     Memoria memoria(caso.limite);
     Conversor conversor(codificacion, memoria, Conversor::kBloqueSalida, caso.alcance,
                         descodificador.get());
+    if (caso.finesDeLinea) conversor.ConservarFinesDeLinea();
     Salida salida;
     Alimentar(conversor, caso, caso.texto, salida);
     salida.texto = memoria.texto;
     salida.escritoTrasFallo = salida.escritoTrasFallo || memoria.escritoTrasFallo;
-    return Verificar(salida, modelo::Convertir(caso.texto, codificacion, caso.alcance),
+    return Verificar(salida,
+                     modelo::Convertir(ComoLeido(caso, caso.texto), codificacion, caso.alcance,
+                                       false, caso.finesDeLinea),
                      codificacion, caso.limite);
   }
 
@@ -290,13 +322,16 @@ std::string Comparar(std::string_view entrada) {
   Memoria memoria(std::nullopt);
   Conversor conversor(codificacion, memoria, Conversor::kBloqueSalida, caso.alcance,
                       descodificador.get());
+  if (caso.finesDeLinea) conversor.ConservarFinesDeLinea();
   for (int i = 0; i < 2; ++i) {
     const std::string_view parte = partes[i];
     memoria.texto.clear();
     Salida salida;
     Alimentar(conversor, caso, parte, salida);
     salida.texto = memoria.texto;
-    diferencia = Verificar(salida, modelo::Convertir(parte, codificacion, caso.alcance),
+    diferencia = Verificar(salida,
+                           modelo::Convertir(ComoLeido(caso, parte), codificacion, caso.alcance,
+                                             false, caso.finesDeLinea),
                            codificacion, std::nullopt);
     if (!diferencia.empty()) return (i == 0 ? "first file: " : "second file: ") + diferencia;
     conversor.Reiniciar();

@@ -16,6 +16,7 @@ namespace tildora {
 //           bit 4: the output refuses writes beyond (byte 3 * 256) bytes
 //           bit 5: convert the first half, Reiniciar, then convert the second half
 //           bit 6: the whole page (Alcance::Todo) instead of the letters
+//           bit 7: every line end kept as it is (ConservarFinesDeLinea)
 //   byte 2  k % 16 block sizes follow byte 3, one byte each, used in turn (0 is an empty block)
 // Returns the empty string when engine and model agree, otherwise what differs.
 std::string Comparar(std::string_view entrada);

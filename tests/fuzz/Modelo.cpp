@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 #include "Declaracion.h"
 #include "Lectores.h"
+#include "ModeloHtml.h"
 #include "Referencias.h"
 #include "TablaHtml4.h"
 
@@ -119,19 +121,16 @@ std::vector<std::string_view> Lineas(std::string_view texto) {
 namespace {
 
 // Any encoding but Windows-1252 and UTF-8, a character of it at a time.
-Resultado ConvertirCaracteres(std::string_view texto, Codificacion codificacion, Alcance alcance,
-                              bool nuloFalla) {
+Resultado ConvertirCaracteres(std::string_view texto, Codificacion codificacion, bool nuloFalla,
+                              bool finesDeLinea) {
   Resultado r;
   const auto fallo = [&r] {
     r.correcto = false;
     return r;
   };
   const bool utf16 = FamiliaDe(codificacion) == Familia::Utf16;
-  const bool iso = FamiliaDe(codificacion) == Familia::Iso2022Jp;
-  if (iso && alcance == Alcance::Todo) r.visto.emplace();
   // ASCII text in the encoding.
   const auto escribir = [&](std::string_view ascii) {
-    if (r.visto) r.visto->append(ascii.begin(), ascii.end());
     for (const char c : ascii) {
       if (!utf16) {
         r.texto += c;
@@ -159,11 +158,8 @@ Resultado ConvertirCaracteres(std::string_view texto, Codificacion codificacion,
       sinAscii = e.bytes[1] == '$' || e.bytes[2] == 'I';
       continue;
     }
-    if (e.bytes.empty()) {  // an escape right after another: shown, but no text of a line
-      if (r.visto) *r.visto += U'\uFFFD';
-      continue;
-    }
-    if (trasCR && ascii == '\n') {
+    if (e.bytes.empty()) continue;  // an escape right after another: no text of a line
+    if (trasCR && ascii == '\n' && !finesDeLinea) {
       trasCR = false;
       continue;
     }
@@ -173,7 +169,7 @@ Resultado ConvertirCaracteres(std::string_view texto, Codificacion codificacion,
       return fallo();
     }
     if (ascii == '<' && ++r.nivel > kNivelMaximo) return fallo();
-    if (ascii == '\r') {
+    if (ascii == '\r' && !finesDeLinea) {
       escribir("\r\n");
       trasCR = true;
       abierta = false;
@@ -182,22 +178,17 @@ Resultado ConvertirCaracteres(std::string_view texto, Codificacion codificacion,
     abierta = true;
     const bool bom = utf16 && k == 0 && caracter && *e.codigo == 0xFEFF;
     std::string referencia;
-    if (r.nivel <= 0 && caracter && ascii == kNoAscii && !bom) {
-      if (alcance == Alcance::Todo) {
-        referencia = ReferenciaHtml4(*e.codigo);
-      } else if (*e.codigo < 0x100) {
-        referencia = Referencia(static_cast<unsigned char>(*e.codigo));
-      }
+    if (r.nivel <= 0 && caracter && ascii == kNoAscii && !bom && *e.codigo < 0x100) {
+      referencia = Referencia(static_cast<unsigned char>(*e.codigo));
     }
     if (!referencia.empty()) {
       escribir(referencia);
     } else {
       r.texto += e.bytes;
-      if (r.visto) *r.visto += caracter ? *e.codigo : U'\uFFFD';
     }
     if (ascii == '>' && --r.nivel < kNivelMinimo) return fallo();
   }
-  if (abierta) {
+  if (abierta && !finesDeLinea) {
     if (sinAscii) r.texto += "\x1B(B";
     escribir("\r\n");
   }
@@ -207,18 +198,150 @@ Resultado ConvertirCaracteres(std::string_view texto, Codificacion codificacion,
 
 }  // namespace
 
+namespace {
+
+// Windows-1252 and UTF-8 as the other encodings are read.
+std::vector<Elemento> LeerBytes(std::string_view texto, Codificacion codificacion) {
+  std::vector<Elemento> elementos;
+  for (std::size_t i = 0; i < texto.size();) {
+    const auto c = static_cast<unsigned char>(texto[i]);
+    std::uint32_t punto = c;
+    std::size_t largo = 1;
+    bool caracter = true;
+    if (c >= 0x80 && codificacion == Codificacion::Windows1252) {
+      punto = CaracterWindows1252(c);
+    } else if (c >= 0x80) {
+      largo = CaracterUtf8(texto, i, &punto);
+      caracter = largo > 0;
+      largo = std::max<std::size_t>(largo, 1);
+    }
+    elementos.push_back({caracter ? Elemento::Tipo::Caracter : Elemento::Tipo::Error,
+                         std::string(texto.substr(i, largo)),
+                         caracter ? std::optional<char32_t>(punto) : std::nullopt});
+    i += largo;
+  }
+  return elementos;
+}
+
+// What stands for a character beyond ASCII where it lies on the whole page; empty where it
+// stays as it is.
+std::string EnSuLugar(char32_t c, const Lugar& lugar, bool xml) {
+  const bool cabe = !(c >= 0x80 && c <= 0x9F) && !(c >= 0xFDD0 && c <= 0xFDEF) &&
+                    (c & 0xFFFE) != 0xFFFE && !(c >= 0xD800 && c <= 0xDFFF);
+  const std::string referencia = xml ? "&#" + std::to_string(c) + ";" : ReferenciaHtml4(c);
+  char escape[32];
+  switch (lugar.contexto) {
+    case Contexto::Texto:
+    case Contexto::Atributo:
+    case Contexto::Rcdata:
+      return cabe ? referencia : "";
+    case Contexto::Cdata:
+      return cabe ? "]]>" + referencia + "<![CDATA[" : "";
+    case Contexto::Guion:
+      if (c > 0xFFFF) {
+        std::snprintf(escape, sizeof escape, "\\u%04X\\u%04X", 0xD800 + ((c - 0x10000) >> 10),
+                      0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+      }
+      return escape + lugar.trasBarra;
+    case Contexto::Estilo:
+    case Contexto::AtributoEstilo:
+      std::snprintf(escape, sizeof escape, "\\%X ", static_cast<unsigned>(c));
+      return escape + lugar.trasBarra;
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+Resultado ConvertirPagina(std::string_view texto, Codificacion codificacion, bool xml,
+                          bool nuloFalla) {
+  Resultado r;
+  const bool utf16 = FamiliaDe(codificacion) == Familia::Utf16;
+  const bool iso = FamiliaDe(codificacion) == Familia::Iso2022Jp;
+  if (iso) r.visto.emplace();
+  const std::string_view impar = utf16 ? texto.substr(texto.size() & ~std::size_t{1}) : "";
+  texto.remove_suffix(impar.size());
+  const std::vector<Elemento> elementos =
+      codificacion == Codificacion::Windows1252 || codificacion == Codificacion::Utf8
+          ? LeerBytes(texto, codificacion)
+          : Leer(texto, codificacion);
+  // What the tokenizer reads: every character, those beyond ASCII all alike, but a byte order
+  // mark at the start; the escapes of ISO-2022-JP are none.
+  const bool bom = !elementos.empty() && elementos[0].codigo == U'\uFEFF' &&
+                   (utf16 || codificacion == Codificacion::Utf8);
+  std::u32string caracteres;
+  std::vector<std::size_t> indice(elementos.size(), std::u32string::npos);
+  for (std::size_t k = bom; k < elementos.size(); ++k) {
+    const Elemento& e = elementos[k];
+    if (e.tipo == Elemento::Tipo::Escape || e.bytes.empty()) continue;
+    indice[k] = caracteres.size();
+    const bool ascii = e.tipo == Elemento::Tipo::Caracter && e.codigo && *e.codigo < 0x80;
+    caracteres += ascii ? *e.codigo : U'\uFFFD';
+  }
+  const std::vector<Lugar> lugares = Lugares(caracteres);
+  xml = xml || DeclaracionXml(caracteres);
+  const auto escribir = [&](std::string_view ascii) {
+    if (r.visto) r.visto->append(ascii.begin(), ascii.end());
+    for (const char c : ascii) {
+      if (!utf16) {
+        r.texto += c;
+      } else {
+        r.texto +=
+            codificacion == Codificacion::Utf16le ? std::string{c, '\0'} : std::string{'\0', c};
+      }
+    }
+  };
+  for (std::size_t k = 0; k < elementos.size(); ++k) {
+    const Elemento& e = elementos[k];
+    if (e.tipo == Elemento::Tipo::Escape) continue;  // ISO-2022-JP: the converter writes its own
+    if (e.bytes.empty()) {
+      if (r.visto) *r.visto += U'\uFFFD';
+      continue;
+    }
+    if (nuloFalla && !utf16 && e.bytes.find('\0') != std::string::npos) {
+      r.noEsTexto = true;
+      r.correcto = false;
+      return r;
+    }
+    const bool caracter = e.tipo == Elemento::Tipo::Caracter && e.codigo;
+    std::string en;
+    if (indice[k] != std::u32string::npos && caracteres[indice[k]] >= 0x80) {
+      const Lugar& lugar = lugares[indice[k]];
+      if (caracter) en = EnSuLugar(*e.codigo, lugar, xml);
+      const bool oculto = lugar.contexto == Contexto::Comentario ||
+                          lugar.contexto == Contexto::Doctype ||
+                          lugar.contexto == Contexto::Instruccion;
+      r.quedan += en.empty() && !oculto;
+    }
+    if (!en.empty()) {
+      escribir(en);
+    } else {
+      r.texto += e.bytes;
+      if (r.visto) *r.visto += caracter ? *e.codigo : U'\uFFFD';
+    }
+  }
+  r.texto += impar;
+  return r;
+}
+
 Resultado Convertir(std::string_view texto, Codificacion codificacion, Alcance alcance,
-                    bool nuloFalla) {
+                    bool nuloFalla, bool finesDeLinea) {
+  if (alcance == Alcance::Todo) return ConvertirPagina(texto, codificacion, false, nuloFalla);
   if (codificacion != Codificacion::Windows1252 && codificacion != Codificacion::Utf8) {
-    return ConvertirCaracteres(texto, codificacion, alcance, nuloFalla);
+    return ConvertirCaracteres(texto, codificacion, nuloFalla, finesDeLinea);
   }
   Resultado r;
   const auto fallo = [&r] {
     r.correcto = false;
     return r;
   };
-  const bool conBom = codificacion == Codificacion::Utf8 && texto.substr(0, 3) == "\xEF\xBB\xBF";
-  for (std::string_view linea : Lineas(texto)) {
+  // Kept as they are, line ends are characters like any other.
+  std::vector<std::string_view> lineas = Lineas(texto);
+  if (finesDeLinea) lineas.assign(1, texto);
+  for (std::string_view linea : lineas) {
     for (std::size_t i = 0; i < linea.size(); ++i) {
       const auto c = static_cast<unsigned char>(linea[i]);
       if (nuloFalla && c == 0) {
@@ -227,16 +350,7 @@ Resultado Convertir(std::string_view texto, Codificacion codificacion, Alcance a
       }
       if (c == '<' && ++r.nivel > kNivelMaximo) return fallo();
       std::string referencia;
-      const bool bom = conBom && linea.data() == texto.data() && i == 0;
-      if (r.nivel <= 0 && alcance == Alcance::Todo && c >= 0x80 && !bom) {
-        std::uint32_t punto = 0;
-        if (codificacion == Codificacion::Windows1252) {
-          referencia = ReferenciaHtml4(CaracterWindows1252(c));
-        } else if (const std::size_t largo = CaracterUtf8(linea, i, &punto)) {
-          referencia = ReferenciaHtml4(punto);
-          i += largo - 1;
-        }
-      } else if (r.nivel <= 0 && alcance == Alcance::Letras) {
+      if (r.nivel <= 0) {
         if (codificacion == Codificacion::Windows1252) {
           referencia = Referencia(c);
         } else if (c == 0xC3 && i + 1 < linea.size()) {
@@ -253,7 +367,7 @@ Resultado Convertir(std::string_view texto, Codificacion codificacion, Alcance a
       }
       if (c == '>' && --r.nivel < kNivelMinimo) return fallo();
     }
-    r.texto += "\r\n";
+    if (!finesDeLinea) r.texto += "\r\n";
   }
   return r;
 }

@@ -2,6 +2,7 @@
 // the whole text at once, split into lines, one character after another.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,15 +31,25 @@ struct Resultado {
   // ISO-2022-JP's whole page: what a browser shows of the right output, whose bytes are not
   // told (the converter writes escapes of its own).
   std::optional<std::u32string> visto;
+  // The whole page: characters beyond ASCII left as they are, outside comments.
+  std::uint64_t quedan = 0;
 };
 
 // Lines end at CR or CR LF of the encoding's characters, and are written with CR LF in it;
 // tags are counted by its characters "<" and ">". Outside tags the 24 letters become their
-// references; with Alcance::Todo every character beyond ASCII becomes its HTML 4 name or its
-// decimal number, the byte order mark at the start excepted. Bytes that make no character
-// stay. With `nuloFalla` a NUL byte (outside UTF-16) fails the conversion.
+// references; Alcance::Todo is ConvertirPagina. Bytes that make no character stay. With `nuloFalla`
+// a NUL byte (outside UTF-16) fails the conversion. With `finesDeLinea` the letters keep every line
+// end as it is.
 Resultado Convertir(std::string_view texto, Codificacion codificacion,
-                    Alcance alcance = Alcance::Letras, bool nuloFalla = false);
+                    Alcance alcance = Alcance::Letras, bool nuloFalla = false,
+                    bool finesDeLinea = false);
+
+// The whole page, as a browser reads it (ModeloHtml): every character beyond ASCII becomes what
+// works where it lies (a reference, a numeric one in XML, a JavaScript or CSS escape, a CDATA
+// section closed around a reference) or stays as it is; every other byte, line ends included,
+// stays. Alcance::Todo of Convertir is this, for a page that is no XML document by its name.
+Resultado ConvertirPagina(std::string_view texto, Codificacion codificacion, bool xml,
+                          bool nuloFalla = false);
 
 // The encoding a file is read in: its byte order mark or declaration, else Detectar. Nothing
 // for a declared encoding that cannot be read.

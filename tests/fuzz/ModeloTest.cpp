@@ -24,6 +24,7 @@ TEST_P(ModeloCasos, Convierte) {
     EXPECT_EQ(r.texto, caso.salida);
   }
   EXPECT_EQ(r.nivel, caso.nivel);
+  EXPECT_EQ(r.quedan, caso.quedan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabla, ModeloCasos, testing::ValuesIn(prueba::CasosConversion()),

@@ -4,7 +4,7 @@
 import pathlib
 
 AUTO, W1252, UTF8, FICHERO = 0, 1, 2, 3
-LINEAS, REPETIR, LIMITE, REINICIAR, TODO = 4, 8, 16, 32, 64
+LINEAS, REPETIR, LIMITE, REINICIAR, TODO, FINES = 4, 8, 16, 32, 64, 128
 
 
 def semilla(control, texto, tamanos=(), repeticiones=0, limite=0):
@@ -61,6 +61,33 @@ SEMILLAS = {
     "todo_linea_larga": semilla(REPETIR | TODO | UTF8, u8("sin fin 😀 ϑ € <b>ñ</b> « ") * 10, (255, 17), 255),
     "todo_destino_lleno": semilla(REPETIR | LIMITE | TODO | UTF8, u8("😀" * 60 + "\r\n"), (255,), 20, 40),
     "todo_por_lineas": semilla(LINEAS | TODO | UTF8, b"\xe2\x82\r\xac" + u8("«\n»\r\n")),
+    # Where a page's characters lie: attributes, scripts, styles, comments, CDATA, raw text.
+    "todo_lugares": semilla(TODO | UTF8, u8(
+        '<!DOCTYPE html><title>Año</title><p title="Más <-" style="content:\'é\'">«1 < 2»</p>'
+        '<!-- ñ --><script>var ñ = "😀\\é"; /* — */</script><style>p::before{content:"ñ"}</style>'
+        '<svg><![CDATA[Campeón]]><desc>é</desc></svg><script type=text/template>ñ</script>'
+        '<textarea>é</textarea><?xml ñ?><xmp>é</xmp><script><!--<script>é</script>ñ--></script>'
+        '<form action=x <label>é'), (7, 64, 1, 130)),
+    "todo_lugares_1252": semilla(TODO | W1252, l1(
+        '<a href=x title=\'«»\'>¿Sí?</a><script type="application/ld+json">{"a":"ñ"}</script>'
+        '<style>a{content:"\\é"}</style><p style=é>é<!-- é --!>é<math><![CDATA[ñ]]></math>')
+        + b"\x80\x81\x9f\r\n", (3, 1, 200)),
+    # A lone surrogate cut by the page's end, in a bogus comment: it stays, untold.
+    "todo_utf16_cortado_en_comentario": semilla(
+        TODO | AUTO, "\ufeff«😀»<b>€</\r\u0a3eb".encode("utf-16-be") + b"\xdc\x00" + b"}" * 32
+        + b"\xd8\x3d\x00", (1, 3)),
+    # A last byte of UTF-16 that makes no unit is no character left.
+    "todo_utf16_byte_impar": semilla(TODO | AUTO, "\ufeff\u6200>€</".encode("utf-16-be") + b"\x00",
+                                     (1, 3)),
+    # The letters with every line end kept.
+    "fines_1252": semilla(FINES | W1252, l1("á\r\né\rí\nó\n\r<b\r>ú\r"), (1, 2)),
+    "fines_utf8_partido": semilla(FINES | UTF8, b"\xc3\r\xa1\xc3\xa1\r\n" + u8("ñ\n"), (1,)),
+    "fines_por_lineas": semilla(FINES | LINEAS | W1252, l1("á\nb\r\né\r")),
+    "fines_euc_kr": semilla(FINES | AUTO, declarada("euc-kr", b"\xa8\xa2\r\xc7\xd1\n"), (2,)),
+    "todo_xml": semilla(TODO | UTF8, u8('<?xml version="1.0"?><p a="é">ñ<![CDATA[é]]></p>\r'), (2,)),
+    "todo_lugares_largos": semilla(REPETIR | TODO | UTF8, u8(
+        '<p>texto «sin» fin <a href="/x/1.html" title="Más información">aquí</a> <em>ñ</em> '
+        '<b title=é>é</b><!-- é --> 1 < 2 ') * 3, (255, 97, 13), 60),
     # Every other encoding, by its declaration or byte order mark.
     "koi8_r": semilla(AUTO, declarada("koi8-r", "<p title='Ж'>Руководство</p>\r\n"), (3, 1)),
     "todo_koi8_u": semilla(TODO | AUTO, declarada("koi8-u", "Її ґ\r<b>Є</b>"), (2,)),

@@ -1,7 +1,9 @@
 // One whole file through the converter: find its encoding, rewind, stream the blocks.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "Alcance.h"
 #include "Codificaciones.h"
@@ -16,8 +18,12 @@ namespace tildora {
 // if anything: TipoFallo::Lectura, Escritura, Nivel, Memoria, NoEsTexto or Ilegible; a failure
 // leaves nothing written but what the destination took before it. A failed write carries no
 // path or error of its own: the destination that refused it knows them.
+// `quedan`: the whole page's characters beyond ASCII left as they are.
 std::optional<Fallo> ConvertirFichero(FicheroLectura& origen,
                                       std::optional<Codificacion> codificacion, Destino& salida,
-                                      Alcance alcance = Alcance::Letras);
+                                      ModoConversion modo = {}, std::uint64_t* quedan = nullptr);
+
+// An XML document by its name: ".xhtml" in any case.
+bool NombreXml(std::string_view ruta);
 
 }  // namespace tildora

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "Conversor.h"
+#include "Escapes.h"
+#include "Tokenizador.h"
 
 namespace tildora {
 
@@ -37,6 +39,12 @@ struct Conversor::EstadoCaracteres {
   std::uint8_t largos[kTanda];
   std::size_t caracteres = 0, usados = 0;
   char32_t codigos[kTanda];
+  // And where each lies.
+  Forma escrituras[kTanda];
+  bool trasBarra[kTanda];
+  // Whether every character of the batch lies where a reference stands for it.
+  bool soloTexto = true;
+  Tokenizador tokenizador;
 };
 
 }  // namespace tildora

@@ -130,16 +130,19 @@ class Rota final : public Destino {
   int escrituras = 0;
 };
 
+// The whole page's three threads stop too, the one that marks among them.
 TEST(ConvertirFichero, UnaEscrituraFallidaLoDetiene) {
   DirectorioTemporal dir;
   prueba::Escribir(dir / "p.html", PaginaGrande(false));
-  FicheroLectura origen;
-  ASSERT_FALSE(origen.Abrir(dir / "p.html"));
-  Rota salida;
-  const auto fallo = ConvertirFichero(origen, std::nullopt, salida);
-  ASSERT_TRUE(fallo);
-  EXPECT_EQ(fallo->tipo, TipoFallo::Escritura);
-  EXPECT_EQ(salida.escrituras, 2) << "nothing is written after a failed write";
+  for (const Alcance alcance : {Alcance::Letras, Alcance::Todo}) {
+    FicheroLectura origen;
+    ASSERT_FALSE(origen.Abrir(dir / "p.html"));
+    Rota salida;
+    const auto fallo = ConvertirFichero(origen, std::nullopt, salida, alcance);
+    ASSERT_TRUE(fallo);
+    EXPECT_EQ(fallo->tipo, TipoFallo::Escritura);
+    EXPECT_EQ(salida.escrituras, 2) << "nothing is written after a failed write";
+  }
 }
 
 }  // namespace

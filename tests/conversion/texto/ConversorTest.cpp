@@ -23,8 +23,23 @@ class Memoria final : public Destino {
   bool fallar = false;
 };
 
+// Nivel and, for the whole page, the characters left as they are.
+struct Cuentas {
+  int nivel = 0;
+  std::uint64_t quedan = 0;
+  bool operator==(const Cuentas& o) const { return nivel == o.nivel && quedan == o.quedan; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Cuentas& c) {
+  return os << "Nivel " << c.nivel << ", " << c.quedan << " left";
+}
+
+Cuentas Esperadas(const prueba::CasoConversion& caso) {
+  return {caso.nivel, caso.quedan};
+}
+
 std::string ConvertirEnBloques(const prueba::CasoConversion& caso, std::size_t corte1,
-                               std::size_t corte2, int& nivel) {
+                               std::size_t corte2, Cuentas& cuentas) {
   Memoria salida;
   const auto descodificador = DescodificadorDelSistema(caso.codificacion);
   Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance,
@@ -34,7 +49,7 @@ std::string ConvertirEnBloques(const prueba::CasoConversion& caso, std::size_t c
   EXPECT_TRUE(conversor.ConvertirBloque(entrada.substr(corte1, corte2 - corte1)));
   EXPECT_TRUE(conversor.ConvertirBloque(entrada.substr(corte2)));
   EXPECT_TRUE(conversor.Terminar());
-  nivel = conversor.Nivel();
+  cuentas = {conversor.Nivel(), conversor.Quedan()};
   return salida.texto;
 }
 
@@ -42,9 +57,10 @@ class ConversorCasos : public testing::TestWithParam<prueba::CasoConversion> {};
 
 TEST_P(ConversorCasos, UnBloque) {
   const prueba::CasoConversion& caso = GetParam();
-  int nivel = 0;
-  EXPECT_EQ(ConvertirEnBloques(caso, caso.entrada.size(), caso.entrada.size(), nivel), caso.salida);
-  EXPECT_EQ(nivel, caso.nivel);
+  Cuentas cuentas;
+  EXPECT_EQ(ConvertirEnBloques(caso, caso.entrada.size(), caso.entrada.size(), cuentas),
+            caso.salida);
+  EXPECT_EQ(cuentas, Esperadas(caso));
 }
 
 // Blocks cut at every pair of points: between CR and LF, inside a UTF-8 letter, after "<".
@@ -52,9 +68,10 @@ TEST_P(ConversorCasos, CortadoEnCualquierPunto) {
   const prueba::CasoConversion& caso = GetParam();
   for (std::size_t a = 0; a <= caso.entrada.size(); ++a) {
     for (std::size_t b = a; b <= caso.entrada.size(); ++b) {
-      int nivel = 0;
-      ASSERT_EQ(ConvertirEnBloques(caso, a, b, nivel), caso.salida) << "cortes " << a << ", " << b;
-      ASSERT_EQ(nivel, caso.nivel) << "cortes " << a << ", " << b;
+      Cuentas cuentas;
+      ASSERT_EQ(ConvertirEnBloques(caso, a, b, cuentas), caso.salida)
+          << "cortes " << a << ", " << b;
+      ASSERT_EQ(cuentas, Esperadas(caso)) << "cortes " << a << ", " << b;
     }
   }
 }
@@ -68,7 +85,7 @@ TEST_P(ConversorCasos, ByteAByte) {
   for (char c : caso.entrada) ASSERT_TRUE(conversor.ConvertirBloque({&c, 1}));
   ASSERT_TRUE(conversor.Terminar());
   EXPECT_EQ(salida.texto, caso.salida);
-  EXPECT_EQ(conversor.Nivel(), caso.nivel);
+  EXPECT_EQ((Cuentas{conversor.Nivel(), conversor.Quedan()}), Esperadas(caso));
 }
 
 // Converting the output again changes nothing, unbalanced tags included: a reference holds no
@@ -203,7 +220,7 @@ TEST(Conversor, TodaLaPaginaConLasReferenciasMasLargas) {
   };
   const Caso casos[] = {
       {Codificacion::Utf8, "ϑ", "&thetasym;"},
-      {Codificacion::Utf8, "\xF4\x8F\xBF\xBF", "&#1114111;"},
+      {Codificacion::Utf8, "\xF4\x8F\xBF\xBD", "&#1114109;"},
       {Codificacion::Windows1252, "\xB7", "&middot;"},
   };
   for (const Caso& caso : casos) {
@@ -212,7 +229,7 @@ TEST(Conversor, TodaLaPaginaConLasReferenciasMasLargas) {
       entrada += caso.caracter;
       esperada += caso.referencia;
     }
-    EXPECT_EQ(Convertir(caso.codificacion, Alcance::Todo, entrada, false), esperada + "\r\n")
+    EXPECT_EQ(Convertir(caso.codificacion, Alcance::Todo, entrada, false), esperada)
         << caso.referencia;
   }
 }
