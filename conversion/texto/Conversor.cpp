@@ -11,7 +11,6 @@
 #include "Referencias.h"
 #include "TablaCodificaciones.h"
 #include "TablaEntidades.h"
-#include "Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -40,12 +39,10 @@ constexpr std::size_t kPalabra = sizeof(Palabra);
 static_assert(kPalabra == kLongitudReferencia, "a reference of the letters is one word");
 
 // What one byte becomes: a word stored whole, of which only the first `longitud` bytes count.
-// A reference longer than a word ("&epsilon;" in ISO-8859-7) is written from its code point.
 struct Salida {
   Palabra bytes;
   std::uint8_t longitud;
-  bool lider;  // outside a tag in UTF-8, a lead byte: of the table's letters, or of any character
-  char16_t codigo;  // the code point of a reference longer than a word
+  bool lider;  // outside a tag in UTF-8, the lead byte of the letters
 };
 
 // How the byte loop reads: every byte from 0x80 a character of a single-byte encoding; UTF-8;
@@ -54,14 +51,9 @@ constexpr int kViaBytes = 0;
 constexpr int kViaUtf8 = 1;
 constexpr int kViaAscii = 2;
 
-// The tables of a conversion: Windows-1252 or UTF-8, the letters or the whole page.
-constexpr int Variante(bool utf8, bool todo) {
-  return utf8 + 2 * todo;
-}
-
 struct Tablas {
-  // Per Variante, outside a tag and inside one.
-  Salida salida[4][2][256] = {};
+  // Windows-1252's and UTF-8's letters, outside a tag and inside one.
+  Salida salida[2][2][256] = {};
   // The reference of a UTF-8 letter by its second byte; longitud 0 when there is none.
   Salida segundo[256] = {};
 };
@@ -75,34 +67,22 @@ Palabra Bytes(std::string_view texto) {
 const Tablas& ObtenerTablas() {
   static const Tablas tablas = [] {
     Tablas t;
-    for (int variante = 0; variante < 4; ++variante) {
-      const bool utf8 = variante & 1, todo = variante & 2;
+    for (int utf8 = 0; utf8 < 2; ++utf8) {
       for (int dentro = 0; dentro < 2; ++dentro) {
         for (int c = 0; c < 256; ++c) {
           const char byte = static_cast<char>(c);
           // A CR is written with its LF; an LF right after it is then left out.
           const std::string_view texto = c == kCR ? "\r\n" : std::string_view(&byte, 1);
-          const bool lider =
-              utf8 && !dentro &&
-              (todo ? kLideresUtf8[static_cast<unsigned char>(c)].siguen != 0 : c == kLiderUtf8);
-          t.salida[variante][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
-                                           lider, 0};
+          const bool lider = utf8 && !dentro && c == kLiderUtf8;
+          t.salida[utf8][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
+                                       lider};
         }
       }
     }
     for (const Entidad& e : TablaEntidades) {
-      const Salida referencia = {Bytes(e.referencia), kLongitudReferencia, false, 0};
-      t.salida[Variante(false, false)][0][e.caracter] = referencia;
+      const Salida referencia = {Bytes(e.referencia), kLongitudReferencia, false};
+      t.salida[0][0][e.caracter] = referencia;
       t.segundo[e.caracter - kDesplazamientoUtf8] = referencia;
-    }
-    // Every Windows-1252 character's reference fits a word: HTML 4 names them all but the two
-    // with a caron and the unassigned bytes, whose decimal numbers are short.
-    for (int c = 0x80; c < 0x100; ++c) {
-      char texto[kHuecoReferencia];
-      const std::size_t n =
-          EscribirReferencia(CaracterWindows1252(static_cast<unsigned char>(c)), texto);
-      t.salida[Variante(false, true)][0][c] = {Bytes({texto, n}), static_cast<std::uint8_t>(n),
-                                               false, 0};
     }
     return t;
   }();
@@ -111,30 +91,6 @@ const Tablas& ObtenerTablas() {
 
 // Bytes converted one at a time in a step, where a window cannot be.
 constexpr std::size_t kPasoBytes = 64;
-
-enum class Secuencia { Valida, Invalida, Cortada };  // Cortada: the bytes end before it does
-
-struct Caracter {
-  Secuencia secuencia;
-  char32_t codigo;    // when Valida
-  std::size_t largo;  // when Valida
-};
-
-// Reads the UTF-8 character that starts at p, with the bytes before `fin`.
-Caracter LeerCaracter(const unsigned char* p, const unsigned char* fin) {
-  const LiderUtf8& l = kLideresUtf8[*p];
-  if (l.siguen == 0) return {Secuencia::Invalida, 0, 0};
-  char32_t codigo = *p & (0x3F >> l.siguen);
-  for (std::size_t k = 1; k <= l.siguen; ++k) {
-    if (p + k == fin) return {Secuencia::Cortada, 0, 0};
-    const unsigned char c = p[k];
-    if (c < (k == 1 ? l.minimo : 0x80) || c > (k == 1 ? l.maximo : 0xBF)) {
-      return {Secuencia::Invalida, 0, 0};
-    }
-    codigo = codigo << 6 | (c & 0x3F);
-  }
-  return {Secuencia::Valida, codigo, l.siguen + 1u};
-}
 
 using TablaSalida = Salida[2][256];  // outside a tag and inside one
 
@@ -148,12 +104,7 @@ struct Estado {
 };
 
 // Writes a byte's Salida.
-template <bool kTodo>
 void Escribir(const Salida& s, Estado& e) {
-  if (kTodo && s.longitud > kPalabra) {
-    e.o += EscribirReferencia(s.codigo, e.o);
-    return;
-  }
   std::memcpy(e.o, &s.bytes, kPalabra);
   e.o += s.longitud;
 }
@@ -163,7 +114,7 @@ void Escribir(const Salida& s, Estado& e) {
 // when the LF of a CR LF or the rest of a character lay beyond them, before their end when Nivel
 // would leave the 16-bit range, and at `fin` leaving the start of a UTF-8 character that ends
 // the block unwritten, in `pendiente`.
-template <int kVia, bool kTodo, typename Pendiente>
+template <int kVia, typename Pendiente>
 const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
                                     const unsigned char* fin, Estado& e, Pendiente& pendiente) {
   constexpr bool kUtf8 = kVia == kViaUtf8;
@@ -177,19 +128,7 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
     const Salida& s = (*e.tabla)[nivel > 0][c];
     e.nulo = e.nulo || c == 0;
     ++p;
-    if (kUtf8 && kTodo && s.lider) {
-      const Caracter leido = LeerCaracter(p - 1, fin);
-      if (leido.secuencia == Secuencia::Cortada) {
-        pendiente.n = static_cast<std::uint8_t>(fin - (p - 1));
-        std::memcpy(pendiente.bytes, p - 1, pendiente.n);
-        return fin;
-      }
-      if (leido.secuencia == Secuencia::Valida) {
-        e.o += EscribirReferencia(leido.codigo, e.o);
-        p += leido.largo - 1;
-        continue;
-      }
-    } else if (kUtf8 && s.lider) {
+    if (kUtf8 && s.lider) {
       if (p == fin) {
         pendiente.bytes[0] = kLiderUtf8;
         pendiente.n = 1;
@@ -203,7 +142,7 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
         continue;
       }
     }
-    Escribir<kTodo && !kUtf8>(s, e);
+    Escribir(s, e);
     if (!e.fines && c == kCR && p < fin && *p == kLF) ++p;  // written with the CR
   }
   return p;
@@ -217,11 +156,6 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
 // tags in the window whether it lies inside one.
 constexpr std::size_t kVentana = 64;
 using Marcas = std::uint64_t;  // one bit per byte of a window, the first byte's lowest
-
-// The sign bit set in the bytes from 0xC0 up, which may start a UTF-8 character.
-__m128i Lideres(__m128i x) {
-  return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(0xBF))), x);
-}
 
 // Sum of 16 signed bytes, each in -4..4.
 int Sumar(__m128i x) {
@@ -241,16 +175,12 @@ TILDORA_CON_AVX2 __m256i Igual(__m256i x, unsigned char c) {
   return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(c)));
 }
 
-TILDORA_CON_AVX2 __m256i Lideres(__m256i x) {
-  return _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(0xBF))), x);
-}
-
 // What a window holds that is not copied as it is: bytes from 0x80 up, or UTF-8 lead bytes.
-template <int kVia, bool kTodo>
+template <int kVia>
 TILDORA_CON_AVX2 __m256i Altos(__m256i x) {
   if (kVia == kViaAscii) return _mm256_setzero_si256();
   if (kVia == kViaBytes) return x;
-  return kTodo ? Lideres(x) : Igual(x, kLiderUtf8);
+  return Igual(x, kLiderUtf8);
 }
 
 // +1 at "<", -1 at ">".
@@ -266,14 +196,14 @@ struct Copiadas {
 
 // Copies up to `cuantas` windows from v to o while they hold no CR at all and nothing to
 // convert. Returns by value, so that the caller's state stays in registers.
-template <int kVia, bool kTodo>
+template <int kVia>
 TILDORA_CON_AVX2 Copiadas CopiarLlanas(const unsigned char* v, std::size_t cuantas, char* o) {
   __m256i cuenta = _mm256_setzero_si256();
   std::size_t i = 0;
   for (; i < cuantas; ++i, v += kVentana, o += kVentana) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 32));
-    const __m256i altos = _mm256_or_si256(Altos<kVia, kTodo>(a), Altos<kVia, kTodo>(b));
+    const __m256i altos = _mm256_or_si256(Altos<kVia>(a), Altos<kVia>(b));
     const __m256i especiales = _mm256_or_si256(_mm256_or_si256(Igual(a, kCR), Igual(b, kCR)),
                                                _mm256_or_si256(Igual(a, 0), Igual(b, 0)));
     if (_mm256_movemask_epi8(_mm256_or_si256(altos, especiales)) != 0) {
@@ -302,7 +232,7 @@ std::size_t Racha(const unsigned char* v, const unsigned char* fin, int nivel) {
 // Converts the window at v, which has a window more after it in the block (which ends at fin);
 // Nivel must be at least a window away from the ends of its range. Returns where the next
 // window starts.
-template <int kVia, bool kTodo, bool kAvx2>
+template <int kVia, bool kAvx2>
 const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned char* fin, Estado& e) {
   constexpr bool kUtf8 = kVia == kViaUtf8;
   __m128i b[4], cambio[4], convertir[4];
@@ -320,9 +250,8 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
         e.fines ? _mm_setzero_si128()
                 : _mm_andnot_si128(lfDespues, _mm_cmpeq_epi8(b[k], _mm_set1_epi8(kCR)));
     const __m128i alto = kVia == kViaAscii ? _mm_setzero_si128()
-                         : !kUtf8          ? b[k]
-                         : kTodo
-                             ? Lideres(b[k])
+                         : !kUtf8
+                             ? b[k]
                              : _mm_cmpeq_epi8(b[k], _mm_set1_epi8(static_cast<char>(kLiderUtf8)));
     // A NUL is marked so that it is seen.
     const __m128i nulo = _mm_cmpeq_epi8(b[k], _mm_setzero_si128());
@@ -338,8 +267,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     // The windows after a plain one are often plain too; a run writes at most kRacha windows,
     // which the room kept holds.
     if constexpr (kAvx2) {
-      const Copiadas c =
-          CopiarLlanas<kVia, kTodo>(v + kVentana, Racha(v + kVentana, fin, e.nivel), e.o);
+      const Copiadas c = CopiarLlanas<kVia>(v + kVentana, Racha(v + kVentana, fin, e.nivel), e.o);
       e.o += c.ventanas * kVentana;
       e.nivel += c.cambio;
       return v + (1 + c.ventanas) * kVentana;
@@ -382,19 +310,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     const unsigned char c = *r;
     e.nulo = e.nulo || c == 0;
     const Salida& s = (*e.tabla)[((fuera >> i) & 1) == 0][c];
-    if (kUtf8 && kTodo) {
-      // A character ends at most three bytes on, within the window after this one; none of its
-      // bytes after the lead is marked.
-      const Caracter leido = s.lider ? LeerCaracter(r, fin) : Caracter{Secuencia::Invalida, 0, 0};
-      if (leido.secuencia == Secuencia::Valida) {
-        e.o += EscribirReferencia(leido.codigo, e.o);
-        q = r + leido.largo;
-      } else {
-        std::memcpy(e.o, &s.bytes, kPalabra);
-        e.o += s.longitud;
-        q = r + 1;
-      }
-    } else if (kUtf8) {
+    if (kUtf8) {
       const Salida& letra = t.segundo[r[1]];
       const bool esLetra = s.lider && letra.longitud != 0;
       const Palabra bytes = esLetra ? letra.bytes : s.bytes;
@@ -402,7 +318,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
       e.o += esLetra ? kLongitudReferencia : s.longitud;
       q = r + 1 + esLetra;
     } else {
-      Escribir<kTodo>(s, e);
+      Escribir(s, e);
       q = r + 1;
     }
   }
@@ -430,28 +346,21 @@ bool TieneLetras(Codificacion codificacion) {
                      [&](const LetraMultibyte& l) { return l.codificacion == codificacion; });
 }
 
-// Every byte as it is (CR with its LF); from 0x80, for a single-byte encoding, what its
-// character becomes for the reach.
-std::unique_ptr<Conversor::TablasPropias> HacerTablas(Codificacion codificacion, Alcance alcance,
-                                                      bool altos) {
+// Every byte as it is (CR with its LF); from 0x80, for a single-byte encoding, the reference of
+// its character when it is one of the letters.
+std::unique_ptr<Conversor::TablasPropias> HacerTablas(Codificacion codificacion, bool altos) {
   auto propias = std::make_unique<Conversor::TablasPropias>();
-  const TablaSalida& llana = ObtenerTablas().salida[Variante(false, false)];
+  const TablaSalida& llana = ObtenerTablas().salida[0];
   std::memcpy(propias->salida[0], llana[1], sizeof llana[1]);
   std::memcpy(propias->salida[1], llana[1], sizeof llana[1]);
   for (int c = 0x80; altos && c < 0x100; ++c) {
     const std::optional<char32_t> codigo =
         CaracterUnByte(codificacion, static_cast<unsigned char>(c));
     if (!codigo) continue;
-    char texto[kHuecoReferencia];
-    std::size_t n = 0;
-    if (alcance == Alcance::Todo) {
-      n = EscribirReferencia(*codigo, texto);
-    } else {
-      n = ReferenciaDe(*codigo).copy(texto, sizeof texto);
-    }
-    if (n > 0) {
-      propias->salida[0][c] = {Bytes({texto, n}), static_cast<std::uint8_t>(n), false,
-                               static_cast<char16_t>(*codigo)};
+    const std::string_view referencia = ReferenciaDe(*codigo);
+    if (!referencia.empty()) {
+      propias->salida[0][c] = {Bytes(referencia), static_cast<std::uint8_t>(referencia.size()),
+                               false};
     }
   }
   return propias;
@@ -477,12 +386,11 @@ Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t blo
     via_ = kViaUtf8;
   } else if (familia_ == Familia::UnByte) {
     if (codificacion != Codificacion::Windows1252) {
-      propias_ = HacerTablas(codificacion, alcance, true);
+      propias_ = HacerTablas(codificacion, true);
       // Without one of the letters (KOI8-R, windows-1251 …) no byte from 0x80 changes: the
       // loop copies them at full speed.
       const TablaSalida& fuera = propias_->salida;
-      if (alcance == Alcance::Letras &&
-          std::none_of(fuera[0] + 0x80, fuera[0] + 0x100,
+      if (std::none_of(fuera[0] + 0x80, fuera[0] + 0x100,
                        [](const Salida& s) { return s.longitud > 1; })) {
         via_ = kViaAscii;
       }
@@ -490,17 +398,17 @@ Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t blo
   } else if (familia_ == Familia::Multibyte && alcance == Alcance::Letras &&
              !TieneLetras(codificacion)) {
     via_ = kViaAscii;
-    propias_ = HacerTablas(codificacion, alcance, false);
+    propias_ = HacerTablas(codificacion, false);
   } else {
     IniciarCaracteres();
   }
   // A step of the loop starts with more than kHolgura bytes of room and stores whole words and
   // vectors, some bytes of which are left for the next store to overwrite. A byte becomes a
-  // reference at most, stored in kHuecoReferencia; for the whole page of UTF-8 a character of
-  // two bytes or more becomes one, and it may end three bytes past the step.
-  constexpr std::size_t kMaximoPorByte = std::max(kPalabra, kReferenciaMaxima);
-  constexpr std::size_t kPasado = 3;
-  constexpr std::size_t kAlmacen = std::max(kPalabra, kHuecoReferencia);
+  // word at most (a letter's reference is one), and a UTF-8 letter or a CR LF may end a byte
+  // past the step.
+  constexpr std::size_t kMaximoPorByte = kPalabra;
+  constexpr std::size_t kPasado = 1;
+  constexpr std::size_t kAlmacen = kPalabra;
   static_assert((kPasoBytes + kPasado) * kMaximoPorByte + kAlmacen <= kHolgura,
                 "a step byte by byte");
 #if defined(__SSE2__)
@@ -522,11 +430,11 @@ void Conversor::ConservarFinesDeLinea() {
   // A table of its own, where a CR is written as it is.
   if (!propias_) {
     propias_ = std::make_unique<TablasPropias>();
-    std::memcpy(propias_->salida, ObtenerTablas().salida[Variante(via_ == kViaUtf8, false)],
+    std::memcpy(propias_->salida, ObtenerTablas().salida[via_ == kViaUtf8],
                 sizeof propias_->salida);
   }
   for (auto& tabla : propias_->salida) {
-    tabla[kCR] = {Bytes("\r"), 1, false, 0};
+    tabla[kCR] = {Bytes("\r"), 1, false};
   }
 }
 
@@ -607,77 +515,30 @@ void Conversor::SoltarPendiente() {
   SoltarCortado();
 }
 
-template <bool kTodo>
-const unsigned char* Conversor::Completar(const unsigned char* p, const unsigned char* fin) {
-  const Tablas& t = ObtenerTablas();
-  if (!kTodo) {
-    pendiente_ = {};
-    const Salida& letra = t.segundo[*p];
-    if (nivel_ <= 0 && letra.longitud != 0) {
-      Emitir(&letra.bytes, kLongitudReferencia);
-      return p + 1;
-    }
-    Emitir(&kLiderUtf8, 1);
-    return p;
+const unsigned char* Conversor::Completar(const unsigned char* p) {
+  pendiente_ = {};
+  const Salida& letra = ObtenerTablas().segundo[*p];
+  if (nivel_ <= 0 && letra.longitud != 0) {
+    Emitir(&letra.bytes, kLongitudReferencia);
+    return p + 1;
   }
-  // The bytes kept and as many of the block's as a character may still need.
-  unsigned char bytes[sizeof pendiente_.bytes];
-  const std::size_t antes = pendiente_.n;
-  const std::size_t nuevos = std::min(sizeof bytes - antes, static_cast<std::size_t>(fin - p));
-  std::memcpy(bytes, pendiente_.bytes, antes);
-  std::memcpy(bytes + antes, p, nuevos);
-  const Caracter leido = LeerCaracter(bytes, bytes + antes + nuevos);
-  switch (leido.secuencia) {
-    case Secuencia::Cortada:
-      std::memcpy(pendiente_.bytes, bytes, antes + nuevos);
-      pendiente_.n = static_cast<std::uint8_t>(antes + nuevos);
-      return fin;
-    case Secuencia::Valida: {
-      char referencia[kHuecoReferencia];
-      if (pendiente_.bom && leido.codigo == kCodigoBom) {
-        Emitir(kBomUtf8, sizeof kBomUtf8);
-      } else {
-        Emitir(referencia, EscribirReferencia(leido.codigo, referencia));
-      }
-      pendiente_ = {};
-      return p + (leido.largo - antes);
-    }
-    case Secuencia::Invalida:
-      break;
-  }
-  SoltarPendiente();  // the block's bytes are converted as they are
+  Emitir(&kLiderUtf8, 1);
   return p;
 }
 
+// Inlined where it is called, so that the AVX2 build of the loop is made for AVX2 throughout.
 template <int kVia, NivelSimd kSimd>
 __attribute__((always_inline)) inline void Conversor::Procesar(const unsigned char* p,
                                                                const unsigned char* fin) {
-  if (alcance_ == Alcance::Todo) {
-    Recorrer<kVia, true, kSimd>(p, fin);
-  } else {
-    Recorrer<kVia, false, kSimd>(p, fin);
-  }
-}
-
-// Inlined where it is called, so that the AVX2 build of the loop is made for AVX2 throughout.
-template <int kVia, bool kTodo, NivelSimd kSimd>
-__attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned char* p,
-                                                               const unsigned char* fin) {
   constexpr bool kUtf8 = kVia == kViaUtf8;
   if (p == fin || !correcto_) return;
-  // The file's first character goes through Completar, which knows the byte order mark.
-  if (kUtf8 && kTodo && principio_ && *p == kBomUtf8[0]) {
-    pendiente_ = {{kBomUtf8[0]}, 1, true};
-    ++p;
-  }
   principio_ = false;
-  if (pendiente_.n > 0 && p < fin) p = Completar<kTodo>(p, fin);
+  if (pendiente_.n > 0 && p < fin) p = Completar(p);
   const unsigned char* const inicio = p;
   const bool lfCortado = trasCR_ && *p == kLF;  // the rest of a CR LF that the last block cut
   if (lfCortado) ++p;                           // already written with the CR
 
-  Estado e{nullptr, nivel_,
-           propias_ ? &propias_->salida : &ObtenerTablas().salida[Variante(kUtf8, kTodo)]};
+  Estado e{nullptr, nivel_, propias_ ? &propias_->salida : &ObtenerTablas().salida[kUtf8]};
   e.fines = finesDeLinea_;
   while (p < fin && correcto_) {
     if (capacidad_ - usado_ <= kHolgura) {
@@ -693,14 +554,13 @@ __attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned ch
       if (kSimd != NivelSimd::Escalar && fin - p >= static_cast<std::ptrdiff_t>(2 * kVentana) &&
           e.nivel >= kNivelMinimo + static_cast<int>(kVentana) &&
           e.nivel <= kNivelMaximo - static_cast<int>(kVentana)) {
-        p = ConvertirVentana<kVia, kTodo, kSimd == NivelSimd::Avx2>(p, fin, e);
+        p = ConvertirVentana<kVia, kSimd == NivelSimd::Avx2>(p, fin, e);
         continue;
       }
 #endif
       const auto cuantos = std::min(static_cast<std::size_t>(fin - p), kPasoBytes);
       const unsigned char* const hasta = p + cuantos;
-      const unsigned char* const siguiente =
-          ConvertirBytes<kVia, kTodo>(p, cuantos, fin, e, pendiente_);
+      const unsigned char* const siguiente = ConvertirBytes<kVia>(p, cuantos, fin, e, pendiente_);
       if (siguiente < hasta) {
         // A NUL before it says more: the bytes are no text.
         Fallar(e.nulo && detenerEnNulo_ ? Fallo::Nulo : Fallo::Nivel);

@@ -139,13 +139,9 @@ class Conversor {
   // AVX2.
   template <int kVia, NivelSimd kSimd>
   void Procesar(const unsigned char* p, const unsigned char* fin);
-  // The same loop for one reach too: the letters, or the whole page.
-  template <int kVia, bool kTodo, NivelSimd kSimd>
-  void Recorrer(const unsigned char* p, const unsigned char* fin);
-  // Ends the UTF-8 character that the last block cut with the bytes from p, as far as they go.
-  // Returns where the block's own characters start.
-  template <bool kTodo>
-  const unsigned char* Completar(const unsigned char* p, const unsigned char* fin);
+  // Ends the UTF-8 letter whose lead the last block ended in with the byte at p. Returns where
+  // the block's own characters start.
+  const unsigned char* Completar(const unsigned char* p);
   // The bytes of a cut character, unchanged: a line or the file ended inside it.
   void SoltarPendiente();
   // A few bytes at most (a reference, a line end, a lead byte): they always fit an emptied buffer.
@@ -181,12 +177,10 @@ class Conversor {
   bool trasCR_ = false;        // a CR, written as CR LF, ended the last block
   bool lineaAbierta_ = false;  // the current line has characters but no terminator yet
   bool principio_ = true;      // no byte of the file yet
-  // UTF-8: the start of a character outside a tag that the last block cut: for the letters
-  // a 0xC3 lead byte, for the whole page up to three bytes.
+  // UTF-8: the 0xC3 lead byte of a letter outside a tag that the last block cut.
   struct Pendiente {
-    unsigned char bytes[4];
+    unsigned char bytes[1];
     std::uint8_t n = 0;
-    bool bom = false;  // it started the file: the byte order mark stays as it is
   } pendiente_;
   const Paginas buffer_;
   const std::size_t capacidad_;
