@@ -171,7 +171,7 @@ const std::vector<CasoConversion>& CasosConversion() {
        0, Alcance::Todo, 1},
       {"todo_1252_sitios", Codificacion::Windows1252,
        Latin1("<?xml version=\"1.0\"?><p title=\"ñ\">ñ<script>\"") + "\x80\"</script>",
-       "<?xml version=\"1.0\"?><p title=\"&#241;\">&#241;<script>\"\\u20AC\"</script>", 0,
+       R"(<?xml version="1.0"?><p title="&#241;">&#241;<script>"\u20AC"</script>)", 0,
        Alcance::Todo},
       // Multi-byte: letters by their bytes, never from a byte inside another character; a lead
       // before "<" is no character, and the "<" a tag.
