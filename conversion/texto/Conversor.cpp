@@ -47,11 +47,16 @@ struct Salida {
   char16_t codigo;  // the code point of a reference longer than a word
 };
 
-// How the byte loop reads: every byte from 0x80 a character of a single-byte encoding; UTF-8;
-// or bytes from 0x80 never converted (a multi-byte encoding without the letters, read for them).
+// How the byte loop reads: every byte from 0x80 a character of Windows-1252; UTF-8; bytes from
+// 0x80 never converted (a multi-byte encoding without the letters, read for them); every byte a
+// character of another single-byte encoding, through its own tables; or that, for the whole
+// page, whose references may be longer than a word ("&epsilon;"). The first two take the
+// built-in tables, whose place the compiler knows.
 constexpr int kViaBytes = 0;
 constexpr int kViaUtf8 = 1;
 constexpr int kViaAscii = 2;
+constexpr int kViaPropias = 3;
+constexpr int kViaLargas = 4;
 
 // The tables of a conversion: Windows-1252 or UTF-8, the letters or the whole page.
 constexpr int Variante(bool utf8, bool todo) {
@@ -145,10 +150,20 @@ struct Estado {
   bool nulo = false;  // a NUL byte was met
 };
 
+// The tables of a loop's bytes, outside a tag and inside one.
+template <int kVia, bool kTodo>
+const TablaSalida& TablaDe(const Estado& e) {
+  if constexpr (kVia == kViaBytes || kVia == kViaUtf8) {
+    return ObtenerTablas().salida[Variante(kVia == kViaUtf8, kTodo)];
+  } else {
+    return *e.tabla;
+  }
+}
+
 // Writes a byte's Salida.
-template <bool kTodo>
+template <bool kLargas>
 void Escribir(const Salida& s, Estado& e) {
-  if (kTodo && s.longitud > kPalabra) {
+  if (kLargas && s.longitud > kPalabra) {
     e.o += EscribirReferencia(s.codigo, e.o);
     return;
   }
@@ -172,7 +187,7 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
     const int nivel = e.nivel + (c == kAbre) - (c == kCierra);
     if (nivel < kNivelMinimo || nivel > kNivelMaximo) return p;
     e.nivel = nivel;
-    const Salida& s = (*e.tabla)[nivel > 0][c];
+    const Salida& s = TablaDe<kVia, kTodo>(e)[nivel > 0][c];
     e.nulo = e.nulo || c == 0;
     ++p;
     if (kUtf8 && kTodo && s.lider) {
@@ -201,7 +216,7 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
         continue;
       }
     }
-    Escribir<kTodo && !kUtf8>(s, e);
+    Escribir<kVia == kViaLargas>(s, e);
     if (c == kCR && p < fin && *p == kLF) ++p;  // written with the CR
   }
   return p;
@@ -247,7 +262,7 @@ TILDORA_CON_AVX2 __m256i Lideres(__m256i x) {
 template <int kVia, bool kTodo>
 TILDORA_CON_AVX2 __m256i Altos(__m256i x) {
   if (kVia == kViaAscii) return _mm256_setzero_si256();
-  if (kVia == kViaBytes) return x;
+  if (kVia != kViaUtf8) return x;
   return kTodo ? Lideres(x) : Igual(x, kLiderUtf8);
 }
 
@@ -260,6 +275,7 @@ TILDORA_CON_AVX2 __m256i Cambio(__m256i x) {
 struct Copiadas {
   std::size_t ventanas;
   int cambio;
+  bool nulo;  // a NUL byte among them, copied as it is
 };
 
 // Copies up to `cuantas` windows from v to o while they hold no CR at all and nothing to
@@ -267,25 +283,28 @@ struct Copiadas {
 template <int kVia, bool kTodo>
 TILDORA_CON_AVX2 Copiadas CopiarLlanas(const unsigned char* v, std::size_t cuantas, char* o) {
   __m256i cuenta = _mm256_setzero_si256();
+  __m256i menores = _mm256_set1_epi8(-1);  // a 0 where some window has a NUL
   std::size_t i = 0;
   for (; i < cuantas; ++i, v += kVentana, o += kVentana) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 32));
     const __m256i altos = _mm256_or_si256(Altos<kVia, kTodo>(a), Altos<kVia, kTodo>(b));
-    const __m256i especiales = _mm256_or_si256(_mm256_or_si256(Igual(a, kCR), Igual(b, kCR)),
-                                               _mm256_or_si256(Igual(a, 0), Igual(b, 0)));
-    if (_mm256_movemask_epi8(_mm256_or_si256(altos, especiales)) != 0) {
+    if (_mm256_movemask_epi8(
+            _mm256_or_si256(altos, _mm256_or_si256(Igual(a, kCR), Igual(b, kCR)))) != 0) {
       break;
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), b);
     cuenta = _mm256_add_epi8(cuenta, _mm256_add_epi8(Cambio(a), Cambio(b)));
+    // Out of the test that ends the run, which it would slow.
+    menores = _mm256_min_epu8(menores, _mm256_min_epu8(a, b));
   }
-  if (i == 0) return {0, 0};  // often, after a plain window in a page dense with letters
+  if (i == 0) return {0, 0, false};  // often, after a plain window in a page dense with letters
   const __m256i s =
       _mm256_sad_epu8(_mm256_xor_si256(cuenta, _mm256_set1_epi8(-128)), _mm256_setzero_si256());
   const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
-  return {i, _mm_cvtsi128_si32(t) + _mm_extract_epi16(t, 4) - 32 * 128};
+  return {i, _mm_cvtsi128_si32(t) + _mm_extract_epi16(t, 4) - 32 * 128,
+          _mm256_movemask_epi8(Igual(menores, 0)) != 0};
 }
 
 // How many windows from v a run may take: each with a window more after it in the block, and
@@ -305,6 +324,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
   constexpr bool kUtf8 = kVia == kViaUtf8;
   __m128i b[4], cambio[4], convertir[4];
   __m128i alguno = _mm_setzero_si128();
+  __m128i nulos = _mm_setzero_si128();
   for (int k = 0; k < 4; ++k) {
     const unsigned char* const w = v + 16 * k;
     b[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
@@ -320,11 +340,12 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
                          : kTodo
                              ? Lideres(b[k])
                              : _mm_cmpeq_epi8(b[k], _mm_set1_epi8(static_cast<char>(kLiderUtf8)));
-    // A NUL is marked so that it is seen.
-    const __m128i nulo = _mm_cmpeq_epi8(b[k], _mm_setzero_si128());
-    convertir[k] = _mm_or_si128(_mm_or_si128(crSolo, alto), nulo);
+    convertir[k] = _mm_or_si128(crSolo, alto);
     alguno = _mm_or_si128(alguno, convertir[k]);
+    nulos = _mm_or_si128(nulos, _mm_cmpeq_epi8(b[k], _mm_setzero_si128()));
   }
+  // A NUL is copied as it is, and seen here.
+  e.nulo = e.nulo || _mm_movemask_epi8(nulos) != 0;
   if (_mm_movemask_epi8(alguno) == 0) {
     for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(e.o + 16 * k), b[k]);
     e.o += kVentana;
@@ -338,6 +359,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
           CopiarLlanas<kVia, kTodo>(v + kVentana, Racha(v + kVentana, fin, e.nivel), e.o);
       e.o += c.ventanas * kVentana;
       e.nivel += c.cambio;
+      e.nulo = e.nulo || c.nulo;
       return v + (1 + c.ventanas) * kVentana;
     }
 #else
@@ -376,8 +398,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     std::memcpy(e.o, q, kVentana);  // the plain bytes before r, and some after
     e.o += r - q;
     const unsigned char c = *r;
-    e.nulo = e.nulo || c == 0;
-    const Salida& s = (*e.tabla)[((fuera >> i) & 1) == 0][c];
+    const Salida& s = TablaDe<kVia, kTodo>(e)[((fuera >> i) & 1) == 0][c];
     if (kUtf8 && kTodo) {
       // A character ends at most three bytes on, within the window after this one; none of its
       // bytes after the lead is marked.
@@ -398,7 +419,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
       e.o += esLetra ? kLongitudReferencia : s.longitud;
       q = r + 1 + esLetra;
     } else {
-      Escribir<kTodo>(s, e);
+      Escribir<kVia == kViaLargas>(s, e);
       q = r + 1;
     }
   }
@@ -472,6 +493,7 @@ Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t blo
   } else if (familia_ == Familia::UnByte) {
     if (codificacion != Codificacion::Windows1252) {
       propias_ = HacerTablas(codificacion, alcance, true);
+      via_ = alcance == Alcance::Todo ? kViaLargas : kViaPropias;
       // Without one of the letters (KOI8-R, windows-1251 …) no byte from 0x80 changes: the
       // loop copies them at full speed.
       const TablaSalida& fuera = propias_->salida;
@@ -680,6 +702,10 @@ __attribute__((always_inline)) inline void Conversor::ProcesarEn(const unsigned 
       return Procesar<kViaUtf8, kSimd>(p, fin);
     case kViaAscii:
       return Procesar<kViaAscii, kSimd>(p, fin);
+    case kViaPropias:
+      return Procesar<kViaPropias, kSimd>(p, fin);
+    case kViaLargas:
+      return Procesar<kViaLargas, kSimd>(p, fin);
     default:
       return Procesar<kViaBytes, kSimd>(p, fin);
   }
