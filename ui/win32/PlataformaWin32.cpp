@@ -1,6 +1,7 @@
 #include "PlataformaWin32.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <algorithm>
 
@@ -43,6 +44,8 @@ PlataformaWin32::PlataformaWin32(HINSTANCE instancia, ElegirFichero elegir)
           ::LoadImageW(instancia, MAKEINTRESOURCEW(TILDORA_CURSOR_MANO), IMAGE_CURSOR, 0, 0, 0))) {
   const INITCOMMONCONTROLSEX controles{sizeof controles, ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controles);
+  // The shell may hand an address to its handlers through COM, on this thread.
+  com_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   ::SetThreadUILanguage(kEspanol);  // the system's own dialogs, where Windows has Spanish
 }
 
@@ -51,6 +54,7 @@ PlataformaWin32::~PlataformaWin32() {
   ::DestroyIcon(iconoGrande_);
   ::DestroyIcon(iconoPequeno_);
   ::DestroyCursor(cursorMano_);
+  if (com_) ::CoUninitialize();
 }
 
 std::unique_ptr<capa::Ventana> PlataformaWin32::CrearVentana(

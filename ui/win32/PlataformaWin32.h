@@ -61,6 +61,7 @@ class PlataformaWin32 final : public capa::Plataforma {
   HCURSOR cursorMano_;
   HWND propietario_ = nullptr;
   std::vector<VentanaWin32*> ventanas_;
+  bool com_ = false;  // COM started here, to be ended here
 };
 
 }  // namespace tildora::win32
