@@ -38,8 +38,22 @@ for fichero in bin/tildora share/applications/example.tildora.Tildora.desktop \
   [ -e "$prefijo/$fichero" ] || falla "no se instaló $fichero"
 done
 [ -x "$prefijo/bin/tildora" ] || falla "bin/tildora no es ejecutable"
-desktop-file-validate "$prefijo/share/applications/example.tildora.Tildora.desktop"
+entrada=$prefijo/share/applications/example.tildora.Tildora.desktop
+desktop-file-validate "$entrada"
 appstreamcli validate --no-net "$prefijo/share/metainfo/example.tildora.Tildora.metainfo.xml"
+
+# Help and version print and end, display or not; without a display the window says so in
+# Spanish and ends with 1, and bad usage ends with 2.
+[ "$(env -u DISPLAY "$prefijo/bin/tildora" --version)" = "Tildora 1.0" ] || falla "tildora --version"
+env -u DISPLAY "$prefijo/bin/tildora" --help | grep -q '^Uso: tildora \[FICHERO\]$' || falla "tildora --help"
+estado=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefijo/bin/tildora" 2>"$tmp/error" || estado=$?
+[ "$estado" = 1 ] || falla "sin pantalla, tildora terminó con $estado"
+grep -q '^tildora: no se puede abrir la ventana: no hay ninguna pantalla' "$tmp/error" ||
+  falla "sin pantalla, tildora dijo: $(cat "$tmp/error")"
+estado=0
+"$prefijo/bin/tildora" a.html b.html 2>/dev/null || estado=$?
+[ "$estado" = 2 ] || falla "con dos ficheros, tildora terminó con $estado"
 
 # A display: the one we were given, or a private one.
 if [ -z "${DISPLAY:-}" ]; then
@@ -152,9 +166,33 @@ timeout 10 bash -c "while xdotool search --onlyvisible --name '^Sobre Tildora\$'
   falla "Esc no cerró la ayuda"
 
 # Salir ends the program.
-pulsar "$form1" "${salir[@]}"
-for _ in $(seq 100); do kill -0 "$programa" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$programa" 2>/dev/null && falla "Salir no terminó el programa"
-wait "$programa" || falla "el programa terminó con error"
-programa=""
+salir() {
+  pulsar "$form1" "${salir[@]}"
+  for _ in $(seq 100); do kill -0 "$programa" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$programa" 2>/dev/null && falla "Salir no terminó el programa"
+  wait "$programa" || falla "el programa terminó con error"
+  programa=""
+}
+salir
+
+# A page opened with Tildora from the desktop, which runs the entry's command with the file for
+# %f: Origen holds it, and GUARDAR converts it.
+printf '<i>a\xf1o</i>' >"$tmp/paginas/abierta con Tildora.html"
+orden=$(sed -n 's/^Exec=//p' "$entrada")
+[ "$orden" = "tildora %f" ] || falla "la entrada de escritorio ejecuta «$orden»"
+XDG_STATE_HOME=$tmp/estado "$prefijo/bin/${orden% %f}" "$tmp/paginas/abierta con Tildora.html" &
+programa=$!
+form1=$(ventana "Tildora 1.0, por Quelmar")
+timeout 10 xdotool windowfocus --sync "$form1" || true
+sleep 0.5
+import -window "$form1" "$salida/form1-abierta.png"
+for intento in 1 2 3; do
+  pulsar "$form1" "${guardar[@]}"
+  caja=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tildora$' | head -1) || true
+  [ -n "$caja" ] && break
+done
+[ -n "$caja" ] || caja=$(ventana "Tildora")
+teclear "$caja" key s
+esperar_contenido "$tmp/paginas/abierta con Tildora.html" '<i>a&ntilde;o</i>\r\n'
+salir
 echo "bien: capturas en $salida"

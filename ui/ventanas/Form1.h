@@ -1,6 +1,8 @@
 // The main window: the source row, GUARDAR, the criteria lists, Ayuda, Salir and the link.
 #pragma once
 
+#include <string_view>
+
 #include "Ayuda.h"
 #include "ControlesForm1.h"
 #include "Lanzador.h"
@@ -12,6 +14,8 @@ class Form1 {
   Form1(capa::Programa& programa, capa::Lanzador& lanzador);
 
   void Mostrar() { formulario_.Mostrar(); }
+  // Origen of the shown window holds this path, as if typed; nothing is converted until GUARDAR.
+  void PonerOrigen(std::string_view ruta) { formulario_.PonerTexto(form1::kOrigen, ruta); }
   FormularioForm1& formulario() { return formulario_; }
   Ayuda& ayuda() { return ayuda_; }
 
