@@ -1,7 +1,8 @@
 #include "Examinar.h"
 
-#include <optional>
 #include <string>
+
+#include "CuadroMensajeFormulario.h"
 
 namespace tildora::ventanas {
 
@@ -9,7 +10,10 @@ namespace {
 
 using namespace capa;
 
-constexpr int kLargoBuffer = 255;  // 254 characters and the terminating NUL
+// The longest path the system takes, 32767 characters, and the terminating NUL.
+constexpr int kLargoBuffer = 32768;
+constexpr std::string_view kMensajeLarga =
+    "La ruta del fichero elegido es demasiado larga. Elige un fichero con una ruta más corta.";
 
 void Examinar(FormularioForm1& forma) {
   Plataforma& plataforma = forma.programa().plataforma();
@@ -20,10 +24,19 @@ void Examinar(FormularioForm1& forma) {
       kOcultarSoloLectura,
       kLargoBuffer,
   };
-  std::optional<std::string> ruta = plataforma.AbrirFichero(forma.ventana(), dialogo);
-  if (!ruta) return;
-  ruta->erase(0, ruta->find_first_not_of(' '));
-  forma.PonerTexto(form1::kOrigen, *ruta);
+  Eleccion eleccion = plataforma.AbrirFichero(forma.ventana(), dialogo);
+  switch (eleccion.tipo) {
+    case Eleccion::Tipo::Nada:
+      break;
+    case Eleccion::Tipo::Larga:
+      // Never a silent keep of the path before, which GUARDAR would then convert.
+      CuadroMensajeFormulario(forma).Mostrar(kMensajeLarga, Estilo::Error, {});
+      break;
+    case Eleccion::Tipo::Ruta:
+      eleccion.ruta.erase(0, eleccion.ruta.find_first_not_of(' '));
+      forma.PonerTexto(form1::kOrigen, eleccion.ruta);
+      break;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "CuadroMensajeFormulario.h"
@@ -9,6 +10,7 @@
 #include "Guardar.h"
 #include "ListasCriterio.h"
 #include "Mensajes.h"
+#include "RutaPegada.h"
 
 namespace tildora::ventanas {
 
@@ -107,7 +109,17 @@ void Form1::Guardar() {
   if (!texto.empty() && cuadro.Mostrar(kMensajeConfirmar, Estilo::Pregunta, {}) != Respuesta::Si) {
     return;
   }
-  tildora::Guardar(programa_.plataforma().RutaSistema(texto), cuadro);
+  tildora::Guardar(RutaOrigen(texto), cuadro);
+}
+
+std::string Form1::RutaOrigen(const std::string& texto) {
+  Plataforma& plataforma = programa_.plataforma();
+  const std::string tecleada = plataforma.RutaSistema(texto);
+  if (texto.empty() || plataforma.Existe(tecleada)) return tecleada;
+  const char* casa = kRutasWindows ? nullptr : std::getenv("HOME");
+  const std::string pegada = RutaPegada(texto, kRutasWindows, casa ? casa : "");
+  // Spaces alone stay a path, which the command then fails to open.
+  return pegada.empty() ? tecleada : plataforma.RutaSistema(pegada);
 }
 
 }  // namespace tildora::ventanas

@@ -1,6 +1,7 @@
 // The main window: the source row, GUARDAR, the criteria lists, Ayuda, Salir and the link.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "Ayuda.h"
@@ -21,6 +22,9 @@ class Form1 {
 
  private:
   void Guardar();
+  // The file Origen's text names: the path as typed where something is there, else the path
+  // its pasted form stands for.
+  std::string RutaOrigen(const std::string& texto);
 
   capa::Programa& programa_;
   FormularioForm1 formulario_;

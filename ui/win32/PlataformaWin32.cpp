@@ -77,8 +77,8 @@ Respuesta PlataformaWin32::MostrarMensaje(capa::Ventana* propietario, std::strin
   }
 }
 
-std::optional<std::string> PlataformaWin32::AbrirFichero(capa::Ventana* propietario,
-                                                         const capa::DialogoAbrir& dialogo) {
+capa::Eleccion PlataformaWin32::AbrirFichero(capa::Ventana* propietario,
+                                             const capa::DialogoAbrir& dialogo) {
   const HWND dueno = propietario ? static_cast<VentanaWin32*>(propietario)->hwnd() : nullptr;
   return win32::AbrirFichero(elegir_, dueno, instancia_, dialogo);
 }
@@ -94,6 +94,11 @@ std::string PlataformaWin32::DirectorioActual() {
 // way, so a name outside the system's ANSI code page still leads to its own file.
 std::string PlataformaWin32::RutaSistema(std::string_view texto) {
   return std::string(texto);
+}
+
+bool PlataformaWin32::Existe(const std::string& ruta) {
+  const std::wstring larga = RutaLarga(ruta);
+  return !larga.empty() && ::GetFileAttributesW(larga.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void PlataformaWin32::Terminar() {
