@@ -9,6 +9,7 @@
 
 #include "Consola.h"
 #include "TextoWindows.h"
+#include "Version.h"
 
 namespace tildora {
 namespace {
@@ -132,6 +133,11 @@ class Salidas {
 
 void PrepararConsola() {
   static Salidas salidas;
+}
+
+void AnunciarEnMarcha() {
+  // Its handle is closed as the tool ends.
+  ::CreateMutexW(nullptr, FALSE, Utf16(TILDORA_EN_MARCHA).c_str());
 }
 
 namespace {

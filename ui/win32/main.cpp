@@ -13,6 +13,7 @@
 #include "PlataformaWin32.h"
 #include "Programa.h"
 #include "TextoWindows.h"
+#include "Version.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
                     MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN));
     return uso ? 2 : 0;
   }
+  // Its handle is closed as the program ends: an installer waits while the object exists.
+  ::CreateMutexW(nullptr, FALSE, tildora::Utf16(TILDORA_EN_MARCHA).c_str());
   tildora::win32::PlataformaWin32 plataforma(instancia);
   tildora::win32::LanzadorWin32 lanzador;
   tildora::capa::Programa programa(plataforma, "Tildora");
