@@ -40,7 +40,15 @@ done
 [ -x "$prefijo/bin/tildora" ] || falla "bin/tildora no es ejecutable"
 entrada=$prefijo/share/applications/example.tildora.Tildora.desktop
 desktop-file-validate "$entrada"
-appstreamcli validate --no-net "$prefijo/share/metainfo/example.tildora.Tildora.metainfo.xml"
+metadatos=$prefijo/share/metainfo/example.tildora.Tildora.metainfo.xml
+appstreamcli validate --no-net "$metadatos"
+# Its screenshots are the ones in resources/capturas, at the sizes it gives.
+capturas=$(dirname "$(readlink -f "$0")")/../../resources/capturas
+while read -r ancho alto nombre; do
+  [ "$(identify -format '%w %h' "$capturas/$nombre")" = "$ancho $alto" ] ||
+    falla "la captura $nombre no es de ${ancho}x$alto"
+done < <(sed -n 's|.*width="\([0-9]*\)" height="\([0-9]*\)">https://tildora.example/capturas/\(.*\)</image>|\1 \2 \3|p' "$metadatos")
+[ "$(grep -c '<image' "$metadatos")" = 2 ] || falla "las capturas de los metadatos no son las dos de resources/capturas"
 
 # Help and version print and end, display or not; without a display the window says so in
 # Spanish and ends with 1, and bad usage ends with 2.
