@@ -98,6 +98,19 @@ esperar_contenido() {
   for _ in $(seq 100); do cmp -s "$1" "$esperado" && return 0; sleep 0.1; done
   falla "$1 no quedó convertido: $(od -c "$1" | head -3)"
 }
+# GUARDAR, "Sí" from the keyboard, and the file then holds the given bytes. A click that comes
+# while a closing dialog still holds the window is lost: it is clicked again.
+guardar_y_si() {
+  local caja=""
+  for _ in 1 2 3; do
+    pulsar "$form1" "${guardar[@]}"
+    caja=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tildora$' | head -1) || true
+    [ -n "$caja" ] && break
+  done
+  [ -n "$caja" ] || caja=$(ventana "Tildora")
+  teclear "$caja" key s
+  esperar_contenido "$1" "$2"
+}
 # Form1's controls, in pixels at 96 DPI: frame Ficheros at (8, 16), Botones at (8, 128).
 cuadro=(64 65)
 guardar=(64 102)
@@ -148,15 +161,7 @@ teclear "$dialogo" type --delay 10 "elegida.htm"
 xdotool key Return
 timeout 10 bash -c "while xdotool search --onlyvisible --name '^Abrir fichero\$' >/dev/null; do sleep 0.1; done" ||
   falla "el diálogo no se cerró"
-# A click that comes while the closing dialog still holds the window is lost: click again.
-for intento in 1 2 3; do
-  pulsar "$form1" "${guardar[@]}"
-  caja=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tildora$' | head -1) || true
-  [ -n "$caja" ] && break
-done
-[ -n "$caja" ] || caja=$(ventana "Tildora")
-teclear "$caja" key s
-esperar_contenido "$tmp/paginas/elegida.htm" '<b>ni&ntilde;o</b>\r\nCAMI&Oacute;N\r\n'
+guardar_y_si "$tmp/paginas/elegida.htm" '<b>ni&ntilde;o</b>\r\nCAMI&Oacute;N\r\n'
 
 # The help window, closed with Esc.
 pulsar "$form1" "${ayuda[@]}"
@@ -194,13 +199,6 @@ form1=$(ventana "Tildora 1.0, por Quelmar")
 timeout 10 xdotool windowfocus --sync "$form1" || true
 sleep 0.5
 import -window "$form1" "$salida/form1-abierta.png"
-for intento in 1 2 3; do
-  pulsar "$form1" "${guardar[@]}"
-  caja=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tildora$' | head -1) || true
-  [ -n "$caja" ] && break
-done
-[ -n "$caja" ] || caja=$(ventana "Tildora")
-teclear "$caja" key s
-esperar_contenido "$tmp/paginas/abierta con Tildora.html" '<i>a&ntilde;o</i>\r\n'
+guardar_y_si "$tmp/paginas/abierta con Tildora.html" '<i>a&ntilde;o</i>\r\n'
 salir
 echo "bien: capturas en $salida"
