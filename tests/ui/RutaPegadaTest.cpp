@@ -16,14 +16,14 @@ class RutaPegadaTest : public QObject {
     QTest::addColumn<bool>("windows");
     QTest::addColumn<QString>("ruta");
     // Windows: "Copy as path", the address of Explorer and of a browser.
-    QTest::newRow("entre comillas") << "\"C:\\web\\x.html\"" << true << "C:\\web\\x.html";
+    QTest::newRow("entre comillas") << R"("C:\web\x.html")" << true << R"(C:\web\x.html)";
     QTest::newRow("comillas y espacios")
         << "  \" C:\\mi web\\x.html\"\t" << true << "C:\\mi web\\x.html";
     QTest::newRow("file de una unidad")
         << "file:///C:/mi%20web/p%C3%A1gina.html" << true << "C:\\mi web\\página.html";
     QTest::newRow("file de localhost") << "FILE://LocalHost/d:/x.htm" << true << "d:\\x.htm";
     QTest::newRow("file de otro equipo")
-        << "file://servidor/recurso/x.html" << true << "\\\\servidor\\recurso\\x.html";
+        << "file://servidor/recurso/x.html" << true << R"(\\servidor\recurso\x.html)";
     QTest::newRow("~ no es nada en Windows") << "~/x.html" << true << "~/x.html";
     // Linux: a file manager's and a browser's address, the shell's home folder.
     QTest::newRow("file local") << "file:///home/ana/p%C3%A1gina%20ñ.html" << false

@@ -67,8 +67,9 @@ class EnlaceWin32 : public VentanasWin32 {
     VentanasWin32::TearDown();
   }
   void PonerOrden(const std::wstring& orden) {
+    const std::size_t bytes = (orden.size() + 1) * sizeof(wchar_t);
     ::RegSetValueExW(claveHttps_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(orden.c_str()),
-                     static_cast<DWORD>((orden.size() + 1) * sizeof(wchar_t)));
+                     static_cast<DWORD>(bytes));
   }
   HWND Etiqueta(int posicion) { return Controles(Form1())[posicion]; }
   HWND Enlace() { return Etiqueta(14); }  // Texto(4)

@@ -114,7 +114,7 @@ void Form1::Guardar() {
 
 std::string Form1::RutaOrigen(const std::string& texto) {
   Plataforma& plataforma = programa_.plataforma();
-  const std::string tecleada = plataforma.RutaSistema(texto);
+  std::string tecleada = plataforma.RutaSistema(texto);
   if (texto.empty() || plataforma.Existe(tecleada)) return tecleada;
   const char* casa = kRutasWindows ? nullptr : std::getenv("HOME");
   const std::string pegada = RutaPegada(texto, kRutasWindows, casa ? casa : "");

@@ -58,7 +58,7 @@ std::optional<std::string> RutaDeUri(std::string_view uri, bool rutasWindows) {
   const std::string_view anfitrion = resto.substr(0, barra);
   const bool local =
       anfitrion.empty() || (anfitrion.size() == 9 && Empieza(anfitrion, "localhost"));
-  const std::optional<std::string> ruta = Decodificar(resto.substr(barra));
+  std::optional<std::string> ruta = Decodificar(resto.substr(barra));
   if (!ruta || (!local && !rutasWindows)) return std::nullopt;
   if (!rutasWindows) return ruta;
   std::string windows = local ? std::string() : "\\\\" + std::string(anfitrion);
