@@ -17,7 +17,11 @@ constexpr std::string_view kAyuda =
     "  -h, --help     muestra esta ayuda\n"
     "      --version  muestra la versión\n"
     "\n"
-    "Para convertir ficheros sin ventana, usa tildora-cli.\n";
+    "Para convertir ficheros sin ventana, usa tildora-cli.\n"
+    "\n"
+    "Página de Tildora: " TILDORA_PAGINA
+    "\n"
+    "Si algo no funciona como dice esta ayuda, escribe a " TILDORA_CORREO "\n";
 
 constexpr std::string_view kPrueba = "Prueba «tildora --help» para más información.\n";
 
