@@ -1,6 +1,7 @@
 #!/bin/bash
 # The installed program on a real X display: its files and their metadata, then a conversion
-# typed into the box, one chosen with Examinar, the help window and Salir, driven by xdotool.
+# typed into the box, one chosen with Examinar at a path of 300 characters, the help window and
+# Salir, driven by xdotool; then a page given to the program as the desktop entry gives it.
 # Usage: instalado.sh BUILD_DIR OUTPUT_DIR             installs the build into a folder first
 #        instalado.sh --prefijo PREFIX OUTPUT_DIR      already installed there (a package: /usr)
 # Screenshots go to OUTPUT_DIR.
@@ -120,7 +121,11 @@ salir=(64 188)
 
 mkdir -p "$tmp/estado" "$tmp/paginas"
 printf '<p title="\xe1">\xe1rbol</p>' >"$tmp/paginas/tecleada.html"
-printf '<b>ni\xf1o</b>\r\nCAMI\xd3N' >"$tmp/paginas/elegida.htm"
+largas=$tmp/paginas/$(printf 'c%.0s' $(seq 99))/$(printf 'c%.0s' $(seq 99))
+mkdir -p "$largas"
+elegida=$largas/$(printf 'e%.0s' $(seq $((300 - ${#largas} - 5)))).htm
+[ "${#elegida}" = 300 ] || falla "la ruta larga tiene ${#elegida} caracteres"
+printf '<b>ni\xf1o</b>\r\nCAMI\xd3N' >"$elegida"
 cd "$tmp/paginas"
 export LSAN_OPTIONS="suppressions=$(dirname "$(readlink -f "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 XDG_STATE_HOME=$tmp/estado "$prefijo/bin/tildora" &
@@ -153,15 +158,21 @@ teclear "$caja" key s
 esperar_contenido "$tmp/paginas/tecleada.html" '<p title="\xe1">&aacute;rbol</p>\r\n'
 import -window "$form1" "$salida/form1.png"
 
-# Examinar: choose the other page by name; GUARDAR then converts that one.
+# Examinar: choose the other page, at a path of 300 characters, pasted into the name field as
+# a user may paste it; GUARDAR then converts that one.
 pulsar "$form1" "${examinar[@]}"
 dialogo=$(ventana "Abrir fichero")
 import -window "$dialogo" "$salida/abrir-fichero.png"
-teclear "$dialogo" type --delay 10 "elegida.htm"
+printf '%s' "$elegida" | xclip -selection clipboard &
+portapapeles=$!
+sleep 0.3
+teclear "$dialogo" key ctrl+v
+sleep 0.3
 xdotool key Return
+kill "$portapapeles" 2>/dev/null || true
 timeout 10 bash -c "while xdotool search --onlyvisible --name '^Abrir fichero\$' >/dev/null; do sleep 0.1; done" ||
   falla "el diálogo no se cerró"
-guardar_y_si "$tmp/paginas/elegida.htm" '<b>ni&ntilde;o</b>\r\nCAMI&Oacute;N\r\n'
+guardar_y_si "$elegida" '<b>ni&ntilde;o</b>\r\nCAMI&Oacute;N\r\n'
 
 # The help window, closed with Esc.
 pulsar "$form1" "${ayuda[@]}"
