@@ -9,8 +9,10 @@ set -euo pipefail
 tmp=$(mktemp -d)
 xvfb=""
 programa=""
+portapapeles=""
 limpiar() {
   [ -n "$programa" ] && kill "$programa" 2>/dev/null || true
+  [ -n "$portapapeles" ] && kill "$portapapeles" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$tmp"
 }
@@ -163,13 +165,16 @@ import -window "$form1" "$salida/form1.png"
 pulsar "$form1" "${examinar[@]}"
 dialogo=$(ventana "Abrir fichero")
 import -window "$dialogo" "$salida/abrir-fichero.png"
-printf '%s' "$elegida" | xclip -selection clipboard &
+# xclip keeps the clipboard, in the foreground (-quiet), until it is ended.
+printf '%s' "$elegida" >"$tmp/portapapeles"
+xclip -quiet -selection clipboard "$tmp/portapapeles" >/dev/null 2>&1 &
 portapapeles=$!
 sleep 0.3
 teclear "$dialogo" key ctrl+v
 sleep 0.3
 xdotool key Return
 kill "$portapapeles" 2>/dev/null || true
+portapapeles=""
 timeout 10 bash -c "while xdotool search --onlyvisible --name '^Abrir fichero\$' >/dev/null; do sleep 0.1; done" ||
   falla "el diálogo no se cerró"
 guardar_y_si "$elegida" '<b>ni&ntilde;o</b>\r\nCAMI&Oacute;N\r\n'
