@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "CuadroMensajeFormulario.h"
+#include "CuadroMensaje.h"
+#include "MensajesForm1.h"
 
 namespace tildora::ventanas {
 
@@ -12,8 +13,6 @@ using namespace capa;
 
 // The longest path the system takes, 32767 characters, and the terminating NUL.
 constexpr int kLargoBuffer = 32768;
-constexpr std::string_view kMensajeLarga =
-    "La ruta del fichero elegido es demasiado larga. Elige un fichero con una ruta más corta.";
 
 void Examinar(FormularioForm1& forma) {
   Plataforma& plataforma = forma.programa().plataforma();
@@ -30,7 +29,7 @@ void Examinar(FormularioForm1& forma) {
       break;
     case Eleccion::Tipo::Larga:
       // Never a silent keep of the path before, which GUARDAR would then convert.
-      CuadroMensajeFormulario(forma).Mostrar(kMensajeLarga, Estilo::Error, {});
+      CuadroMensaje(forma).Mostrar(kMensajeRutaLarga, Estilo::Error);
       break;
     case Eleccion::Tipo::Ruta:
       eleccion.ruta.erase(0, eleccion.ruta.find_first_not_of(' '));

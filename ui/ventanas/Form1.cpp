@@ -3,14 +3,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "CuadroMensajeFormulario.h"
+#include "CuadroMensaje.h"
 #include "Direcciones.h"
 #include "Enlace.h"
 #include "Examinar.h"
-#include "Guardar.h"
 #include "ListasCriterio.h"
-#include "Mensajes.h"
+#include "MensajesForm1.h"
+#include "Motor.h"
 #include "RutaPegada.h"
+#include "Utf8.h"
 
 namespace tildora::ventanas {
 
@@ -78,11 +79,15 @@ DefinicionFormulario Definicion() {
 
 }  // namespace
 
-Form1::Form1(Programa& programa, Lanzador& lanzador)
-    : programa_(programa), formulario_(programa, Definicion()), ayuda_(programa) {
+Form1::Form1(Programa& programa, Lanzador& lanzador, std::chrono::milliseconds esperaTurno)
+    : programa_(programa),
+      esperaTurno_(esperaTurno),
+      formulario_(programa, Definicion()),
+      ayuda_(programa) {
   // One box in the array: the source's.
   formulario_.AlRecibirFoco("Cuadro", [this](int) {
-    formulario_.Seleccionar(kOrigen, 0, Longitud(formulario_.Texto(kOrigen)));
+    formulario_.Seleccionar(kOrigen, 0,
+                            static_cast<int>(CaracteresUtf8(formulario_.Texto(kOrigen))));
   });
   formulario_.AlClick("GUARDAR", [this](int) { Guardar(); });
   formulario_.AlClick("Boton", [this](int indice) {
@@ -103,19 +108,23 @@ Form1::Form1(Programa& programa, Lanzador& lanzador)
 }
 
 void Form1::Guardar() {
-  CuadroMensajeFormulario cuadro(formulario_);
+  CuadroMensaje cuadro(formulario_);
   const std::string texto = formulario_.Texto(kOrigen);
-  // An empty path is the command's to report, before any question.
-  if (!texto.empty() && cuadro.Mostrar(kMensajeConfirmar, Estilo::Pregunta, {}) != Respuesta::Si) {
+  if (texto.empty()) {
+    cuadro.Mostrar(kMensajeRutaVacia, Estilo::Error, kTituloError);
     return;
   }
-  tildora::Guardar(RutaOrigen(texto), cuadro);
+  if (cuadro.Mostrar(kMensajeConfirmar, Estilo::Pregunta) != Respuesta::Si) return;
+  Opciones opciones;
+  opciones.espera = esperaTurno_;
+  const Resultado resultado = tildora::Guardar(RutaOrigen(texto), opciones);
+  if (!resultado) cuadro.Mostrar(MensajeFallo(resultado.fallo()), Estilo::Error);
 }
 
 std::string Form1::RutaOrigen(const std::string& texto) {
   Plataforma& plataforma = programa_.plataforma();
   std::string tecleada = plataforma.RutaSistema(texto);
-  if (texto.empty() || plataforma.Existe(tecleada)) return tecleada;
+  if (plataforma.Existe(tecleada)) return tecleada;
   const char* casa = kRutasWindows ? nullptr : std::getenv("HOME");
   const std::string pegada = RutaPegada(texto, kRutasWindows, casa ? casa : "");
   // Spaces alone stay a path, which the command then fails to open.

@@ -1,6 +1,7 @@
 // The main window: the source row, GUARDAR, the criteria lists, Ayuda, Salir and the link.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,13 @@
 
 namespace tildora::ventanas {
 
+// How long GUARDAR waits while another conversion holds the scratch file.
+inline constexpr std::chrono::milliseconds kEsperaTurno{5000};
+
 class Form1 {
  public:
-  Form1(capa::Programa& programa, capa::Lanzador& lanzador);
+  Form1(capa::Programa& programa, capa::Lanzador& lanzador,
+        std::chrono::milliseconds esperaTurno = kEsperaTurno);
 
   void Mostrar() { formulario_.Mostrar(); }
   // Origen of the shown window holds this path, as if typed; nothing is converted until GUARDAR.
@@ -27,6 +32,7 @@ class Form1 {
   std::string RutaOrigen(const std::string& texto);
 
   capa::Programa& programa_;
+  const std::chrono::milliseconds esperaTurno_;
   FormularioForm1 formulario_;
   Ayuda ayuda_;
 };

@@ -1,0 +1,32 @@
+#include "Mensajes.h"
+
+namespace tildora {
+
+std::string Mensaje(const Fallo& fallo) {
+  switch (fallo.tipo) {
+    case TipoFallo::RutaVacia:
+      return std::string(kMensajeRutaVacia);
+    case TipoFallo::Origen:
+      return std::string(kMensajeOrigen);
+    case TipoFallo::SinCasa:
+      return std::string(kMensajeSinCasa);
+    case TipoFallo::CarpetaInsegura:
+      return std::string(kMensajeInseguraAntes) + fallo.ruta + std::string(kMensajeInseguraDespues);
+    case TipoFallo::Destino:
+      return std::string(kMensajeDestino);
+    case TipoFallo::Turno:
+      return std::string(kMensajeTurno);
+    case TipoFallo::Reemplazo:
+      return std::string(kMensajeReemplazo);
+    case TipoFallo::Cambiado:
+      return std::string(kMensajeCambiado);
+    case TipoFallo::Lectura:
+    case TipoFallo::Escritura:
+    case TipoFallo::Nivel:
+    case TipoFallo::Memoria:
+      break;
+  }
+  return std::string(kMensajeConversion);
+}
+
+}  // namespace tildora
