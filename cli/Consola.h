@@ -21,6 +21,10 @@ void PrepararArgumentos(int& argc, char**& argv);
 // has done that already.
 void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argumento);
 
+// On Windows, says for as long as the tool runs that a Tildora program is running (see
+// TILDORA_EN_MARCHA); elsewhere nothing.
+void AnunciarEnMarcha();
+
 // Whether standard output, or standard error, is a terminal that a person reads.
 bool SalidaEnTerminal();
 bool ErroresEnTerminal();

@@ -8,6 +8,8 @@ void PrepararConsola() {}
 
 void PrepararArgumentos(int&, char**&) {}
 
+void AnunciarEnMarcha() {}
+
 void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argumento) {
   ficheros.emplace_back(argumento);
 }

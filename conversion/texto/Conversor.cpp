@@ -45,15 +45,19 @@ struct Salida {
   bool lider;  // outside a tag in UTF-8, the lead byte of the letters
 };
 
-// How the byte loop reads: every byte from 0x80 a character of a single-byte encoding; UTF-8;
-// or bytes from 0x80 never converted (a multi-byte encoding without the letters, read for them).
+// How the byte loop reads: every byte from 0x80 a character of Windows-1252; UTF-8; bytes from
+// 0x80 never converted (a multi-byte encoding without the letters, read for them); or every
+// byte a character of another single-byte encoding, through its own tables. The first two take
+// the built-in tables, whose place the compiler knows.
 constexpr int kViaBytes = 0;
 constexpr int kViaUtf8 = 1;
 constexpr int kViaAscii = 2;
+constexpr int kViaPropias = 3;
 
 struct Tablas {
-  // Windows-1252's and UTF-8's letters, outside a tag and inside one.
-  Salida salida[2][2][256] = {};
+  // Windows-1252's and UTF-8's letters, with CR LF line ends or keeping them, outside a tag and
+  // inside one.
+  Salida salida[2][2][2][256] = {};
   // The reference of a UTF-8 letter by its second byte; longitud 0 when there is none.
   Salida segundo[256] = {};
 };
@@ -68,20 +72,23 @@ const Tablas& ObtenerTablas() {
   static const Tablas tablas = [] {
     Tablas t;
     for (int utf8 = 0; utf8 < 2; ++utf8) {
-      for (int dentro = 0; dentro < 2; ++dentro) {
-        for (int c = 0; c < 256; ++c) {
-          const char byte = static_cast<char>(c);
-          // A CR is written with its LF; an LF right after it is then left out.
-          const std::string_view texto = c == kCR ? "\r\n" : std::string_view(&byte, 1);
-          const bool lider = utf8 && !dentro && c == kLiderUtf8;
-          t.salida[utf8][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
-                                       lider};
+      for (int fines = 0; fines < 2; ++fines) {
+        for (int dentro = 0; dentro < 2; ++dentro) {
+          for (int c = 0; c < 256; ++c) {
+            const char byte = static_cast<char>(c);
+            // A CR is written with its LF; an LF right after it is then left out.
+            const std::string_view texto = c == kCR && !fines ? "\r\n" : std::string_view(&byte, 1);
+            const bool lider = utf8 && !dentro && c == kLiderUtf8;
+            t.salida[utf8][fines][dentro][c] = {Bytes(texto),
+                                                static_cast<std::uint8_t>(texto.size()), lider};
+          }
         }
       }
     }
     for (const Entidad& e : TablaEntidades) {
       const Salida referencia = {Bytes(e.referencia), kLongitudReferencia, false};
-      t.salida[0][0][e.caracter] = referencia;
+      t.salida[0][0][0][e.caracter] = referencia;
+      t.salida[0][1][0][e.caracter] = referencia;
       t.segundo[e.caracter - kDesplazamientoUtf8] = referencia;
     }
     return t;
@@ -102,6 +109,16 @@ struct Estado {
   bool nulo = false;   // a NUL byte was met
   bool fines = false;  // line ends stay as they are: a CR is a byte like any other
 };
+
+// The tables of a loop's bytes, outside a tag and inside one.
+template <int kVia>
+const TablaSalida& TablaDe(const Estado& e) {
+  if constexpr (kVia == kViaBytes || kVia == kViaUtf8) {
+    return ObtenerTablas().salida[kVia == kViaUtf8][e.fines];
+  } else {
+    return *e.tabla;
+  }
+}
 
 // Writes a byte's Salida.
 void Escribir(const Salida& s, Estado& e) {
@@ -125,7 +142,7 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
     const int nivel = e.nivel + (c == kAbre) - (c == kCierra);
     if (nivel < kNivelMinimo || nivel > kNivelMaximo) return p;
     e.nivel = nivel;
-    const Salida& s = (*e.tabla)[nivel > 0][c];
+    const Salida& s = TablaDe<kVia>(e)[nivel > 0][c];
     e.nulo = e.nulo || c == 0;
     ++p;
     if (kUtf8 && s.lider) {
@@ -179,7 +196,7 @@ TILDORA_CON_AVX2 __m256i Igual(__m256i x, unsigned char c) {
 template <int kVia>
 TILDORA_CON_AVX2 __m256i Altos(__m256i x) {
   if (kVia == kViaAscii) return _mm256_setzero_si256();
-  if (kVia == kViaBytes) return x;
+  if (kVia != kViaUtf8) return x;
   return Igual(x, kLiderUtf8);
 }
 
@@ -192,6 +209,7 @@ TILDORA_CON_AVX2 __m256i Cambio(__m256i x) {
 struct Copiadas {
   std::size_t ventanas;
   int cambio;
+  bool nulo;  // a NUL byte among them, copied as it is
 };
 
 // Copies up to `cuantas` windows from v to o while they hold no CR at all and nothing to
@@ -199,25 +217,28 @@ struct Copiadas {
 template <int kVia>
 TILDORA_CON_AVX2 Copiadas CopiarLlanas(const unsigned char* v, std::size_t cuantas, char* o) {
   __m256i cuenta = _mm256_setzero_si256();
+  __m256i menores = _mm256_set1_epi8(-1);  // a 0 where some window has a NUL
   std::size_t i = 0;
   for (; i < cuantas; ++i, v += kVentana, o += kVentana) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 32));
     const __m256i altos = _mm256_or_si256(Altos<kVia>(a), Altos<kVia>(b));
-    const __m256i especiales = _mm256_or_si256(_mm256_or_si256(Igual(a, kCR), Igual(b, kCR)),
-                                               _mm256_or_si256(Igual(a, 0), Igual(b, 0)));
-    if (_mm256_movemask_epi8(_mm256_or_si256(altos, especiales)) != 0) {
+    if (_mm256_movemask_epi8(
+            _mm256_or_si256(altos, _mm256_or_si256(Igual(a, kCR), Igual(b, kCR)))) != 0) {
       break;
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), b);
     cuenta = _mm256_add_epi8(cuenta, _mm256_add_epi8(Cambio(a), Cambio(b)));
+    // Out of the test that ends the run, which it would slow.
+    menores = _mm256_min_epu8(menores, _mm256_min_epu8(a, b));
   }
-  if (i == 0) return {0, 0};  // often, after a plain window in a page dense with letters
+  if (i == 0) return {0, 0, false};  // often, after a plain window in a page dense with letters
   const __m256i s =
       _mm256_sad_epu8(_mm256_xor_si256(cuenta, _mm256_set1_epi8(-128)), _mm256_setzero_si256());
   const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
-  return {i, _mm_cvtsi128_si32(t) + _mm_extract_epi16(t, 4) - 32 * 128};
+  return {i, _mm_cvtsi128_si32(t) + _mm_extract_epi16(t, 4) - 32 * 128,
+          _mm256_movemask_epi8(Igual(menores, 0)) != 0};
 }
 
 // How many windows from v a run may take: each with a window more after it in the block, and
@@ -237,6 +258,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
   constexpr bool kUtf8 = kVia == kViaUtf8;
   __m128i b[4], cambio[4], convertir[4];
   __m128i alguno = _mm_setzero_si128();
+  __m128i nulos = _mm_setzero_si128();
   for (int k = 0; k < 4; ++k) {
     const unsigned char* const w = v + 16 * k;
     b[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
@@ -253,11 +275,12 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
                          : !kUtf8
                              ? b[k]
                              : _mm_cmpeq_epi8(b[k], _mm_set1_epi8(static_cast<char>(kLiderUtf8)));
-    // A NUL is marked so that it is seen.
-    const __m128i nulo = _mm_cmpeq_epi8(b[k], _mm_setzero_si128());
-    convertir[k] = _mm_or_si128(_mm_or_si128(crSolo, alto), nulo);
+    convertir[k] = _mm_or_si128(crSolo, alto);
     alguno = _mm_or_si128(alguno, convertir[k]);
+    nulos = _mm_or_si128(nulos, _mm_cmpeq_epi8(b[k], _mm_setzero_si128()));
   }
+  // A NUL is copied as it is, and seen here.
+  e.nulo = e.nulo || _mm_movemask_epi8(nulos) != 0;
   if (_mm_movemask_epi8(alguno) == 0) {
     for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(e.o + 16 * k), b[k]);
     e.o += kVentana;
@@ -270,6 +293,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
       const Copiadas c = CopiarLlanas<kVia>(v + kVentana, Racha(v + kVentana, fin, e.nivel), e.o);
       e.o += c.ventanas * kVentana;
       e.nivel += c.cambio;
+      e.nulo = e.nulo || c.nulo;
       return v + (1 + c.ventanas) * kVentana;
     }
 #else
@@ -308,8 +332,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     std::memcpy(e.o, q, kVentana);  // the plain bytes before r, and some after
     e.o += r - q;
     const unsigned char c = *r;
-    e.nulo = e.nulo || c == 0;
-    const Salida& s = (*e.tabla)[((fuera >> i) & 1) == 0][c];
+    const Salida& s = TablaDe<kVia>(e)[((fuera >> i) & 1) == 0][c];
     if (kUtf8) {
       const Salida& letra = t.segundo[r[1]];
       const bool esLetra = s.lider && letra.longitud != 0;
@@ -350,7 +373,7 @@ bool TieneLetras(Codificacion codificacion) {
 // its character when it is one of the letters.
 std::unique_ptr<Conversor::TablasPropias> HacerTablas(Codificacion codificacion, bool altos) {
   auto propias = std::make_unique<Conversor::TablasPropias>();
-  const TablaSalida& llana = ObtenerTablas().salida[0];
+  const TablaSalida& llana = ObtenerTablas().salida[0][0];
   std::memcpy(propias->salida[0], llana[1], sizeof llana[1]);
   std::memcpy(propias->salida[1], llana[1], sizeof llana[1]);
   for (int c = 0x80; altos && c < 0x100; ++c) {
@@ -387,6 +410,7 @@ Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t blo
   } else if (familia_ == Familia::UnByte) {
     if (codificacion != Codificacion::Windows1252) {
       propias_ = HacerTablas(codificacion, true);
+      via_ = kViaPropias;
       // Without one of the letters (KOI8-R, windows-1251 …) no byte from 0x80 changes: the
       // loop copies them at full speed.
       const TablaSalida& fuera = propias_->salida;
@@ -426,13 +450,10 @@ Conversor::Conversor(Codificacion codificacion, Destino& salida, std::size_t blo
 
 void Conversor::ConservarFinesDeLinea() {
   finesDeLinea_ = true;
-  if (pagina_ || caracteres_) return;  // they read a CR as the character it is
-  // A table of its own, where a CR is written as it is.
-  if (!propias_) {
-    propias_ = std::make_unique<TablasPropias>();
-    std::memcpy(propias_->salida, ObtenerTablas().salida[via_ == kViaUtf8],
-                sizeof propias_->salida);
-  }
+  // The whole page and the encodings read a character at a time read a CR as the character it
+  // is; Windows-1252 and UTF-8 have built-in tables that keep it; the others' own tables write
+  // it as it is.
+  if (!propias_) return;
   for (auto& tabla : propias_->salida) {
     tabla[kCR] = {Bytes("\r"), 1, false};
   }
@@ -530,7 +551,6 @@ const unsigned char* Conversor::Completar(const unsigned char* p) {
 template <int kVia, NivelSimd kSimd>
 __attribute__((always_inline)) inline void Conversor::Procesar(const unsigned char* p,
                                                                const unsigned char* fin) {
-  constexpr bool kUtf8 = kVia == kViaUtf8;
   if (p == fin || !correcto_) return;
   principio_ = false;
   if (pendiente_.n > 0 && p < fin) p = Completar(p);
@@ -538,7 +558,7 @@ __attribute__((always_inline)) inline void Conversor::Procesar(const unsigned ch
   const bool lfCortado = trasCR_ && *p == kLF;  // the rest of a CR LF that the last block cut
   if (lfCortado) ++p;                           // already written with the CR
 
-  Estado e{nullptr, nivel_, propias_ ? &propias_->salida : &ObtenerTablas().salida[kUtf8]};
+  Estado e{nullptr, nivel_, propias_ ? &propias_->salida : nullptr};
   e.fines = finesDeLinea_;
   while (p < fin && correcto_) {
     if (capacidad_ - usado_ <= kHolgura) {
@@ -592,6 +612,8 @@ __attribute__((always_inline)) inline void Conversor::ProcesarEn(const unsigned 
       return Procesar<kViaUtf8, kSimd>(p, fin);
     case kViaAscii:
       return Procesar<kViaAscii, kSimd>(p, fin);
+    case kViaPropias:
+      return Procesar<kViaPropias, kSimd>(p, fin);
     default:
       return Procesar<kViaBytes, kSimd>(p, fin);
   }

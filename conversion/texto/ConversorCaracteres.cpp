@@ -97,7 +97,7 @@ __attribute__((always_inline)) inline Leido LeerMultibyte(Codificacion codificac
 
 Leido LeerUtf16(bool le, const unsigned char* p, const unsigned char* fin) {
   const auto unidad = [le](const unsigned char* u) -> char32_t {
-    return le ? u[0] | u[1] << 8 : u[0] << 8 | u[1];
+    return le ? char32_t{u[0]} | char32_t{u[1]} << 8 : char32_t{u[0]} << 8 | u[1];
   };
   if (fin - p < 2) return {Leido::Tipo::Cortado, 0, 0};
   const char32_t u = unidad(p);
@@ -289,7 +289,7 @@ const unsigned char* CorridaEn(const unsigned char* p, const unsigned char* fin,
 
 template <bool kLe>
 char32_t Unidad(const unsigned char* u) {
-  return kLe ? u[0] | u[1] << 8 : u[0] << 8 | u[1];
+  return kLe ? char32_t{u[0]} | char32_t{u[1]} << 8 : char32_t{u[0]} << 8 | u[1];
 }
 
 // A UTF-16 character's length at p: 4 for a pair of surrogates, 2 otherwise (a lone one is an

@@ -136,7 +136,7 @@ class Lector {
   void Utf16() {
     const bool le = codificacion_ == Codificacion::Utf16le;
     const auto unidad = [&](std::size_t k) -> char32_t {
-      return le ? B(k) | B(k + 1) << 8 : B(k) << 8 | B(k + 1);
+      return le ? char32_t{B(k)} | char32_t{B(k + 1)} << 8 : char32_t{B(k)} << 8 | B(k + 1);
     };
     if (!Hay(2)) return Cortado();
     const char32_t u = unidad(0);

@@ -242,6 +242,13 @@ const CasoPagina kCasos[] = {
      kLetras,
      "",
      Tipo::NoEsTexto},
+    // Inside runs of plain windows, which the vector loop copies whole.
+    {"nulo_en_medio_de_texto_llano",
+     "<p>" + std::string(100000, 'a') + std::string(1, '\0') + std::string(100000, 'a'),
+     {},
+     kLetras,
+     "",
+     Tipo::NoEsTexto},
     {"nulo_forzado_utf8", std::string("a\0", 2), Codificacion::Utf8, kTodo, "", Tipo::NoEsTexto},
     {"nulo_en_euc_kr",
      "<meta charset=euc-kr>" + std::string(2000, 'a') + std::string(1, '\0'),
