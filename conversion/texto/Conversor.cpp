@@ -487,6 +487,7 @@ bool Conversor::ConvertirLinea(std::string_view linea) {
   const auto* p = reinterpret_cast<const unsigned char*>(linea.data());
   Procesar(p, p + linea.size());
   principio_ = false;
+  ContarCortado();
   SoltarPendiente();
   if (alcance_ == Alcance::Todo) {
     constexpr char32_t kFin[] = {'\r', '\n'};
@@ -511,11 +512,7 @@ bool Conversor::Terminar() {
     return correcto_;
   }
   // The whole page ends as it ends; the bytes of a character cut short stay.
-  // A character cut short stays as it is; a last byte of UTF-16 that makes no unit is none.
-  const bool impar = familia_ == Familia::Utf16 && caracteres_ && caracteres_->n == 1;
-  if (alcance_ == Alcance::Todo && caracteres_ && caracteres_->n > 0 && !impar) {
-    quedan_ += FormaDe(caracteres_->tokenizador.LeerOtro()) != Forma::Igual;
-  }
+  ContarCortado();
   SoltarPendiente();
   // ISO-2022-JP's whole page ends back in ASCII where the page does.
   if (alcance_ == Alcance::Todo && familia_ == Familia::Iso2022Jp &&
@@ -528,6 +525,14 @@ bool Conversor::Terminar() {
   trasCR_ = false;
   Vaciar(true);
   return correcto_;
+}
+
+void Conversor::ContarCortado() {
+  // A character cut short stays as it is; a last byte of UTF-16 that makes no unit is none.
+  const bool impar = familia_ == Familia::Utf16 && caracteres_ && caracteres_->n == 1;
+  if (alcance_ == Alcance::Todo && caracteres_ && caracteres_->n > 0 && !impar) {
+    quedan_ += FormaDe(caracteres_->tokenizador.LeerOtro()) != Forma::Igual;
+  }
 }
 
 void Conversor::SoltarPendiente() {

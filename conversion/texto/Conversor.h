@@ -142,6 +142,8 @@ class Conversor {
   // Ends the UTF-8 letter whose lead the last block ended in with the byte at p. Returns where
   // the block's own characters start.
   const unsigned char* Completar(const unsigned char* p);
+  // The whole page: a character that a line or the file ended inside is one left as it is.
+  void ContarCortado();
   // The bytes of a cut character, unchanged: a line or the file ended inside it.
   void SoltarPendiente();
   // A few bytes at most (a reference, a line end, a lead byte): they always fit an emptied buffer.

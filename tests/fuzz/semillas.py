@@ -97,6 +97,8 @@ SEMILLAS = {
     "gbk_pinyin": semilla(AUTO, declarada("gbk", b"\xa8\xa2\xb0\xa8\xa2<b>\xa8\xa6</b>\x81\x30\x86\x38"), (1, 3)),
     "todo_gb18030": semilla(TODO | AUTO, declarada("gb18030", b"\xd6\xd0\x80\x81\x30\x87\x37\xff\x81\x30\x81\x81\x30"), (1, 2, 3)),
     "big5_hkscs": semilla(AUTO, declarada("big5", b"\x88\x68\xa4\xa4\x88\x62\xa4<p>\x88\x6a"), (1,)),
+    # A line that ends inside a character: one left as it is, like the end of a file.
+    "todo_linea_cortada_euc_jp": semilla(LINEAS | TODO | AUTO, declarada("euc-jp", b"\xcb\nb\xa4")),
     "todo_big5": semilla(TODO | AUTO, declarada("big5", b"\xa4\xa4\xa4\xe5 \x88\x62 \xa4\r\n"), (2, 1)),
     "euc_jp": semilla(AUTO, declarada("euc-jp", b"\x8f\xab\xa1\xc6\xfc\x8e\xb1\x8f\xab<b>"), (1, 2)),
     "todo_euc_jp": semilla(TODO | AUTO, declarada("euc-jp", b"\xc6\xfc\xcb\xdc\x8e\xb1\x8f\xab\xa1\x8f"), (3,)),

@@ -172,6 +172,28 @@ TEST(Conversor, LineaALineaComoEnBloques) {
   EXPECT_EQ(conversor.Nivel(), 0);
 }
 
+// The whole page, line by line: a character that a line ends inside stays as it is, and is
+// counted as the end of a file counts it.
+TEST(Conversor, LineaCortadaEnUnCaracterLoCuenta) {
+  struct Pieza {
+    Codificacion codificacion;
+    std::string linea;
+  };
+  for (const Pieza& pieza :
+       {Pieza{Codificacion::EucJp, "a\xCB"}, Pieza{Codificacion::ShiftJis, "a\x82"},
+        Pieza{Codificacion::Utf8, "a\xC3"}}) {
+    Memoria salida;
+    const auto descodificador = DescodificadorDelSistema(pieza.codificacion);
+    Conversor conversor(pieza.codificacion, salida, Conversor::kBloqueSalida, Alcance::Todo,
+                        descodificador.get());
+    EXPECT_TRUE(conversor.ConvertirLinea(pieza.linea));
+    EXPECT_TRUE(conversor.ConvertirLinea("b"));
+    EXPECT_TRUE(conversor.Terminar());
+    EXPECT_EQ(salida.texto, pieza.linea + "\r\nb\r\n") << pieza.linea;
+    EXPECT_EQ(conversor.Quedan(), 1u) << pieza.linea;
+  }
+}
+
 TEST(Conversor, ReiniciarVuelveANivelCero) {
   Memoria salida;
   Conversor conversor(Codificacion::Windows1252, salida);
