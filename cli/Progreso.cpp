@@ -3,6 +3,8 @@
 #include <iostream>
 #include <string>
 
+#include "Nombres.h"
+
 namespace tildora {
 namespace {
 
@@ -20,6 +22,9 @@ std::size_t Columnas(std::string_view texto) {
 
 void Progreso::Mostrar(std::size_t hechos, std::string_view nombre) {
   if (!activo_) return;
+  // The line is only ever shown on a terminal.
+  const std::string escapado = Escapar(nombre);
+  nombre = escapado;
   const std::string cuenta = std::to_string(hechos) + " de " + std::to_string(total_) + ": ";
   std::string linea = cuenta + std::string(nombre);
   // A long name keeps its end, which tells the files of one folder apart.

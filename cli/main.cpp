@@ -13,6 +13,7 @@
 #include "Ficheros.h"
 #include "Guardar.h"
 #include "Mensajes.h"
+#include "Nombres.h"
 #include "Progreso.h"
 #include "Recorrido.h"
 #include "Version.h"
@@ -42,6 +43,8 @@ constexpr std::string_view kAyuda =
     "                        fichero como está\n"
     "  --check               no cambia nada; muestra el nombre de cada fichero que cambiaría\n"
     "                        y termina con 1 si alguno cambiaría\n"
+    "  -0, --null            con --check, separa los nombres con un carácter nulo y no con\n"
+    "                        un salto de línea, para xargs -0\n"
     "  --encoding COD        auto (por omisión), windows-1252 o utf-8\n"
     "  -h, --help            muestra esta ayuda\n"
     "      --version         muestra la versión\n"
@@ -65,15 +68,22 @@ struct Opciones {
   std::optional<Codificacion> codificacion;
   Alcance alcance = Alcance::Letras;
   bool recursivo = false;
+  bool nulos = false;  // names of --check separated by NUL
   std::vector<std::string> ficheros;
 };
 
 // The batch's progress line, cleared before anything else is printed.
 tildora::Progreso* progreso = nullptr;
 
+// A name or other text the user gave, for standard error: escaped when a person reads it there.
+std::string ParaErrores(std::string_view texto) {
+  static const bool terminal = tildora::ErroresEnTerminal();
+  return terminal ? tildora::Escapar(texto) : std::string(texto);
+}
+
 void Error(std::string_view fichero, std::string_view mensaje) {
   if (progreso) progreso->Borrar();
-  std::cerr << fichero << ": " << mensaje << '\n';
+  std::cerr << ParaErrores(fichero) << ": " << mensaje << '\n';
 }
 
 // The conversion's failures, under the file's name.
@@ -131,6 +141,7 @@ class Comparacion final : public tildora::Destino {
 
 // Returns whether the file failed, and for --check whether it would change.
 bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambiaria) {
+  static const bool salidaEnTerminal = tildora::SalidaEnTerminal();
   if (opciones.modo == Modo::EnSitio) {
     CuadroConsola cuadro(fichero);
     return tildora::Guardar(fichero, cuadro, opciones.codificacion, tildora::Turno::Esperar,
@@ -169,7 +180,8 @@ bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambia
   }
   if (!*igual) {
     if (progreso) progreso->Borrar();
-    std::cout << fichero << '\n';
+    std::cout << (salidaEnTerminal ? tildora::Escapar(fichero) : fichero)
+              << (opciones.nulos ? '\0' : '\n');
     cambiaria = true;
   }
   return false;
@@ -198,6 +210,8 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
       opciones.modo = Modo::SalidaEstandar;
     } else if (arg == "--check") {
       opciones.modo = Modo::Comprobar;
+    } else if (arg == "-0" || arg == "--null") {
+      opciones.nulos = true;
     } else if (arg == "--encoding" || arg.rfind("--encoding=", 0) == 0) {
       std::string_view valor;
       if (arg == "--encoding") {
@@ -216,17 +230,21 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
       } else if (valor == "utf-8") {
         opciones.codificacion = Codificacion::Utf8;
       } else {
-        std::cerr << "tildora-cli: codificación no válida: " << valor
+        std::cerr << "tildora-cli: codificación no válida: " << ParaErrores(valor)
                   << " (auto, windows-1252 o utf-8)\n";
         return kSalidaUso;
       }
     } else {
-      std::cerr << "tildora-cli: opción desconocida: " << arg << '\n' << kPrueba;
+      std::cerr << "tildora-cli: opción desconocida: " << ParaErrores(arg) << '\n' << kPrueba;
       return kSalidaUso;
     }
   }
   if (opciones.ficheros.empty()) {
     std::cerr << "tildora-cli: falta el FICHERO que convertir\n" << kPrueba;
+    return kSalidaUso;
+  }
+  if (opciones.nulos && opciones.modo != Modo::Comprobar) {
+    std::cerr << "tildora-cli: --null solo vale con --check\n" << kPrueba;
     return kSalidaUso;
   }
   return std::nullopt;

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,10 +35,11 @@ struct Salida {
 };
 
 // Starts tildora-cli, through the command `antes` if given, with its output going to files in
-// the directory; its standard error to the terminal `terminal` instead, when one is given.
+// the directory; its standard error (and, with `salidaAlTerminal`, its standard output) to the
+// terminal `terminal` instead, when one is given.
 pid_t Lanzar(const DirectorioTemporal& dir, const std::vector<std::string>& args,
              const std::string& sufijo = "", const std::vector<std::string>& antes = {},
-             int terminal = -1) {
+             int terminal = -1, bool salidaAlTerminal = false) {
   std::vector<std::string> todos = antes;
   todos.emplace_back(TILDORA_CLI);
   todos.insert(todos.end(), args.begin(), args.end());
@@ -48,7 +50,11 @@ pid_t Lanzar(const DirectorioTemporal& dir, const std::vector<std::string>& args
   posix_spawn_file_actions_t acciones;
   posix_spawn_file_actions_init(&acciones);
   const std::string out = dir / ("salida" + sufijo), err = dir / ("errores" + sufijo);
-  posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (terminal < 0 || !salidaAlTerminal) {
+    posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  } else {
+    posix_spawn_file_actions_adddup2(&acciones, terminal, 1);
+  }
   if (terminal < 0) {
     posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   } else {
@@ -99,6 +105,8 @@ TEST(Cli, Uso) {
       {{"-x"}, 2, "", "opción desconocida: -x"},
       {{"a.html", "--encoding"}, 2, "", "falta el valor de --encoding"},
       {{"--encoding=latin9", "a.html"}, 2, "", "codificación no válida: latin9"},
+      {{"-0", "a.html"}, 2, "", "--null solo vale con --check"},
+      {{"--null", "--stdout", "a.html"}, 2, "", "--null solo vale con --check"},
       {{"--version"}, 0, "Tildora 1.0\n", ""},
   };
   DirectorioTemporal dir;
@@ -113,8 +121,8 @@ TEST(Cli, Uso) {
     const Salida s = Ejecutar(dir, {ayuda});
     EXPECT_EQ(s.estado, 0);
     EXPECT_EQ(s.salida.rfind("Uso: tildora-cli [opciones] FICHERO...\n", 0), 0u) << s.salida;
-    for (const char* opcion :
-         {"--all", "-r, --recursive", "--stdout", "--check", "--encoding", "--version"}) {
+    for (const char* opcion : {"--all", "-r, --recursive", "--stdout", "--check", "-0, --null",
+                               "--encoding", "--version"}) {
       EXPECT_NE(s.salida.find(opcion), std::string::npos) << opcion;
     }
   }
@@ -305,6 +313,27 @@ TEST(Cli, RecursivoConUnaCarpetaIlegible) {
   EXPECT_EQ(s.salida, sitio.paginas[0] + "\n" + sitio.paginas[4] + "\n");
 }
 
+// Runs tildora-cli with its standard error, and with `salidaAlTerminal` its standard output, on a
+// terminal that passes the bytes as they are written. Returns the exit status and what the
+// terminal got.
+std::pair<int, std::string> EnTerminal(const DirectorioTemporal& dir,
+                                       const std::vector<std::string>& args,
+                                       bool salidaAlTerminal = false) {
+  int maestro = -1, esclavo = -1;
+  termios crudo{};
+  cfmakeraw(&crudo);
+  EXPECT_EQ(openpty(&maestro, &esclavo, nullptr, &crudo, nullptr), 0);
+  fcntl(maestro, F_SETFD, FD_CLOEXEC);
+  const pid_t pid = Lanzar(dir, args, "", {}, esclavo, salidaAlTerminal);
+  close(esclavo);
+  std::string escrito;
+  char bloque[4096];
+  ssize_t n;
+  while ((n = read(maestro, bloque, sizeof bloque)) > 0) escrito.append(bloque, n);
+  close(maestro);
+  return {Esperar(pid), escrito};
+}
+
 // What a terminal shows in the end of the text written to it: its last line.
 std::string UltimaLinea(const std::string& escrito) {
   std::string linea;
@@ -327,17 +356,8 @@ std::string UltimaLinea(const std::string& escrito) {
 TEST(Cli, ProgresoEnUnTerminal) {
   DirectorioTemporal dir;
   const Sitio sitio(dir);
-  int maestro = -1, esclavo = -1;
-  ASSERT_EQ(openpty(&maestro, &esclavo, nullptr, nullptr, nullptr), 0);
-  fcntl(maestro, F_SETFD, FD_CLOEXEC);
-  const pid_t pid = Lanzar(dir, {"-r", sitio.raiz}, "", {}, esclavo);
-  close(esclavo);
-  std::string escrito;
-  char bloque[4096];
-  ssize_t n;
-  while ((n = read(maestro, bloque, sizeof bloque)) > 0) escrito.append(bloque, n);
-  close(maestro);
-  EXPECT_EQ(Esperar(pid), 0) << escrito;
+  const auto [estado, escrito] = EnTerminal(dir, {"-r", sitio.raiz});
+  EXPECT_EQ(estado, 0) << escrito;
 
   EXPECT_EQ(Leer(dir / "salida"), "");
   const std::size_t total = sitio.paginas.size();
@@ -353,6 +373,60 @@ TEST(Cli, ProgresoEnUnTerminal) {
   EXPECT_EQ(UltimaLinea(escrito).find_first_not_of(' '), std::string::npos)
       << testing::PrintToString(escrito);
   EXPECT_EQ(Leer(sitio.paginas[0]), "<p>&eacute;</p>\r\n");
+}
+
+// Names reach a terminal with their control characters escaped: in the messages, in the list
+// of --check and on the progress line. A file or a pipe gets them as they are, with --null
+// separated by NUL.
+TEST(Cli, NombresConControles) {
+  struct Caso {
+    std::string nombre, visto;
+  };
+  const Caso casos[] = {
+      {"a\nb.html", "a\\nb.html"},
+      {"\033]0;t\a\033[2J.html", "\\033]0;t\\a\\033[2J.html"},
+      {"\t\r\x7f.html", "\\t\\r\\177.html"},
+      {"c1\xC2\x9B"
+       "2J.html",
+       "c1\\302\\2332J.html"},
+      {"suelto\x9B"
+       "2J.html",
+       "suelto\\2332J.html"},
+      {"ě ñ 中.html", "ě ñ 中.html"},  // the 0x9B of "ě" is part of a letter
+      {"\xFF\xE0\x80.html", "\xFF\xE0\\200.html"},
+  };
+  DirectorioTemporal dir;
+  for (const Caso& caso : casos) {
+    const std::string ruta = dir / caso.nombre;  // missing
+    const auto [estado, escrito] = EnTerminal(dir, {ruta});
+    EXPECT_EQ(estado, 1) << caso.visto;
+    EXPECT_EQ(escrito, (dir / caso.visto) + ": " + kOrigen + "\n");
+    EXPECT_EQ(Ejecutar(dir, {ruta}).errores, ruta + ": " + kOrigen + "\n") << caso.visto;
+  }
+  const auto [estadoUso, uso] = EnTerminal(dir, {"--\033[2J"});
+  EXPECT_EQ(estadoUso, 2);
+  EXPECT_EQ(uso.rfind("tildora-cli: opción desconocida: --\\033[2J\n", 0), 0u) << uso;
+
+  const std::string sitio = dir / "sitio";
+  fs::create_directory(sitio);
+  std::string lineas, nulos;
+  for (const char* nombre : {"\033[2J.html", "a\nb.html", "c.html", "d.html"}) {
+    prueba::Escribir(sitio + "/" + nombre, kPagina);
+    lineas += sitio + "/" + nombre + "\n";
+    nulos += sitio + "/" + nombre + '\0';
+  }
+  EXPECT_EQ(Ejecutar(dir, {"--check", "-r", sitio}).salida, lineas);
+  EXPECT_EQ(Ejecutar(dir, {"--check", "-0", "-r", sitio}).salida, nulos);
+  EXPECT_EQ(Ejecutar(dir, {"-r", "--null", "--check", sitio}).salida, nulos);
+  const auto [estado, escrito] = EnTerminal(dir, {"--check", "-r", sitio}, true);
+  EXPECT_EQ(estado, 1);
+  const std::string vistos[] = {sitio + "/\\033[2J.html", sitio + "/a\\nb.html"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string linea = "\r" + std::to_string(i) + " de 4: " + vistos[i];
+    EXPECT_NE(escrito.find(linea), std::string::npos) << testing::PrintToString(escrito);
+    EXPECT_NE(escrito.find(vistos[i] + "\n"), std::string::npos) << testing::PrintToString(escrito);
+  }
+  EXPECT_EQ(escrito.find('\033'), std::string::npos) << testing::PrintToString(escrito);
 }
 
 // Each failure is reported under its file's name, and the files after it are still converted.
