@@ -58,6 +58,8 @@ constexpr std::string_view kAyuda =
 
 constexpr std::string_view kPrueba = "Prueba «tildora-cli --help» para más información.\n";
 constexpr std::string_view kMensajeCarpeta = "No se puede leer la carpeta. Comprueba sus permisos.";
+constexpr std::string_view kMensajeSalidaEsOrigen =
+    "La salida estándar es el propio fichero de origen; no se escribe en él.";
 // A batch of more files than this shows its progress on a terminal.
 constexpr std::size_t kPocos = 3;
 
@@ -154,6 +156,11 @@ bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambia
     return true;
   }
   if (opciones.modo == Modo::SalidaEstandar) {
+    // It would grow for as long as there is room on the disk.
+    if (origen.EsLaSalidaEstandar()) {
+      Error(fichero, kMensajeSalidaEsOrigen);
+      return true;
+    }
     std::cout.flush();
     tildora::FicheroEscritura salida;
     salida.UsarSalidaEstandar();

@@ -38,6 +38,9 @@ class FicheroLectura {
   std::int64_t Tamano() const;
   bool Rebobinar();
   void Cerrar();
+  // True when standard output is this very file (by device and inode, or volume and index):
+  // written there, the conversion would read its own output.
+  bool EsLaSalidaEstandar() const;
 
  private:
   friend class Origen;

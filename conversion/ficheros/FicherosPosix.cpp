@@ -219,6 +219,12 @@ void FicheroLectura::Cerrar() {
   CerrarFd(manejador_);
 }
 
+bool FicheroLectura::EsLaSalidaEstandar() const {
+  struct stat fichero, salida;
+  return ::fstat(Fd(manejador_), &fichero) == 0 && ::fstat(STDOUT_FILENO, &salida) == 0 &&
+         fichero.st_dev == salida.st_dev && fichero.st_ino == salida.st_ino;
+}
+
 Origen::~Origen() {
   CerrarFd(carpeta_);
 }

@@ -262,6 +262,14 @@ void FicheroLectura::Cerrar() {
   manejador_ = -1;
 }
 
+bool FicheroLectura::EsLaSalidaEstandar() const {
+  Huella fichero, salida;
+  const HANDLE estandar = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  return estandar && estandar != INVALID_HANDLE_VALUE &&
+         ::GetFileType(estandar) == FILE_TYPE_DISK && HuellaDe(Manejador(manejador_), fichero) &&
+         HuellaDe(estandar, salida) && MismoFichero(fichero, salida);
+}
+
 void FicheroEscritura::UsarSalidaEstandar() {
   Cerrar();
   const HANDLE salida = ::GetStdHandle(STD_OUTPUT_HANDLE);

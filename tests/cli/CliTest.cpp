@@ -152,6 +152,26 @@ TEST(Cli, SalidaEstandarNoTocaElFichero) {
   EXPECT_EQ(Leer(dir / "a.html"), kPagina);
 }
 
+// --stdout into the very file it reads, appended to it or through another hard link, is refused:
+// the file would grow until the disk is full. The files after it still go to the output. (The
+// limit on the file's size stops a run that would not refuse.)
+TEST(Cli, SalidaEstandarNoEsElOrigen) {
+  DirectorioTemporal dir;
+  const std::string ruta = dir / "p.html", enlace = dir / "enlace.html";
+  prueba::Escribir(dir / "b.html", "é");
+  for (const std::string& salida : {ruta, enlace}) {
+    prueba::Escribir(ruta, kPagina);
+    if (!prueba::Existe(enlace)) fs::create_hard_link(ruta, enlace);
+    const Salida s = Ejecutar(dir, {"--stdout", ruta, dir / "b.html"},
+                              {"prlimit", "--fsize=1048576", "--", "sh", "-c",
+                               "f=$1; shift; exec \"$@\" >>\"$f\"", "sh", salida});
+    EXPECT_EQ(s.estado, 1) << salida;
+    EXPECT_EQ(s.errores,
+              ruta + ": La salida estándar es el propio fichero de origen; no se escribe en él.\n");
+    EXPECT_EQ(Leer(ruta), kPagina + "&eacute;\r\n") << salida;
+  }
+}
+
 TEST(Cli, Comprobar) {
   DirectorioTemporal dir;
   prueba::Escribir(dir / "cambia.html", kPagina);

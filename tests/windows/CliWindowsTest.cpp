@@ -27,19 +27,24 @@ using prueba::Listar;
 // console this process has. Arguments are UTF-8.
 class Proceso {
  public:
-  enum class Hacia { Fichero, ConsolaHeredada, Consola };  // where standard output goes
+  // Where standard output goes: a new file, the end of that file as it is, a console.
+  enum class Hacia { Fichero, FicheroAlFinal, ConsolaHeredada, Consola };
   Proceso(const std::string& carpeta, const std::vector<std::string>& args,
           const std::string& sufijo = "", Hacia salida = Hacia::Fichero)
       : salida_(carpeta + "\\salida" + sufijo), errores_(carpeta + "\\errores" + sufijo) {
     std::wstring linea = L"\"" + Utf16(TILDORA_CLI) + L"\"";
     for (const std::string& arg : args) linea += L" \"" + Utf16(arg) + L"\"";
     SECURITY_ATTRIBUTES heredable{sizeof heredable, nullptr, TRUE};
-    const HANDLE out = salida == Hacia::Consola
-                           ? ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, &heredable,
-                                           OPEN_EXISTING, 0, nullptr)
-                           : ::CreateFileW(RutaLarga(salida_).c_str(), GENERIC_WRITE,
-                                           FILE_SHARE_READ, &heredable, CREATE_ALWAYS, 0, nullptr);
+    const HANDLE out =
+        salida == Hacia::Consola
+            ? ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, &heredable, OPEN_EXISTING, 0,
+                            nullptr)
+            : ::CreateFileW(RutaLarga(salida_).c_str(),
+                            salida == Hacia::FicheroAlFinal ? FILE_APPEND_DATA : GENERIC_WRITE,
+                            FILE_SHARE_READ, &heredable,
+                            salida == Hacia::FicheroAlFinal ? OPEN_EXISTING : CREATE_ALWAYS, 0,
+                            nullptr);
     const HANDLE err = ::CreateFileW(RutaLarga(errores_).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                      &heredable, CREATE_ALWAYS, 0, nullptr);
     STARTUPINFOW inicio{};
@@ -95,6 +100,21 @@ TEST(CliWindows, SalidaEstandarBinaria) {
   EXPECT_EQ(proceso.Esperar(), DWORD{0}) << proceso.Errores();
   EXPECT_EQ(proceso.Salida(), "&aacute;\n<b>&eacute;</b>\r\n&ntilde;\r\n");
   EXPECT_EQ(Leer(dir / "a.html"), Latin1("á\n<b>é</b>\rñ"));
+}
+
+// --stdout into the very file it reads is refused: the file would grow until the disk is full.
+// The files after it still go to the output.
+TEST(CliWindows, SalidaEstandarNoEsElOrigen) {
+  DirectorioTemporal dir;
+  const std::string ruta = dir / "salida";  // where the process's standard output goes
+  prueba::Escribir(ruta, kPagina);
+  prueba::Escribir(dir / "b.html", Latin1("é"));
+  Proceso proceso(dir.Ruta(), {"--stdout", ruta, dir / "b.html"}, "",
+                  Proceso::Hacia::FicheroAlFinal);
+  EXPECT_EQ(proceso.Esperar(), DWORD{1});
+  EXPECT_EQ(proceso.Errores(), ruta + Latin1(": La salida estándar es el propio fichero de origen; "
+                                             "no se escribe en él.\r\n"));
+  EXPECT_EQ(Leer(ruta), kPagina + "&eacute;\r\n");
 }
 
 // With no console at all, texts come in the system's ANSI code page.
