@@ -26,7 +26,7 @@ void PrepararArgumentos(int& argc, char**& argv) {
   argv = punteros.data();
 }
 
-void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argumento) {
+void AnadirFichero(std::vector<Fichero>& ficheros, std::string_view argumento) {
   // Windows names hold no "*" or "?", so an argument with them is a pattern; only its last part
   // may be one.
   const auto corte = argumento.find_last_of("\\/:");
@@ -35,7 +35,7 @@ void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argument
   const std::wstring patron = RutaLarga(argumento);
   if (argumento.find_first_of("*?") == std::string_view::npos ||
       carpeta.find_first_of("*?") != std::string_view::npos || patron.empty()) {
-    ficheros.emplace_back(argumento);
+    ficheros.push_back({std::string(argumento), std::string(argumento), nullptr});
     return;
   }
   std::vector<std::wstring> nombres;
@@ -53,16 +53,14 @@ void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argument
     ::FindClose(busqueda);
   }
   if (nombres.empty()) {
-    ficheros.emplace_back(argumento);
+    ficheros.push_back({std::string(argumento), std::string(argumento), nullptr});
     return;
   }
-  // The order a Windows folder lists them in: by name, letter case aside.
-  std::sort(nombres.begin(), nombres.end(), [](const std::wstring& a, const std::wstring& b) {
-    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
-  });
-  for (const std::wstring& nombre : nombres)
-    ficheros.push_back(std::string(carpeta) + Utf8(nombre));
+  std::sort(nombres.begin(), nombres.end(), NombreAntes);
+  for (const std::wstring& nombre : nombres) {
+    std::string ruta = std::string(carpeta) + Utf8(nombre);
+    ficheros.push_back({ruta, ruta, nullptr});
+  }
 }
 
 }  // namespace tildora

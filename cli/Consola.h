@@ -4,11 +4,22 @@
 // console is left as it was.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Recorrido.h"
+
 namespace tildora {
+
+// A file to convert: its name as the user reads it, and the path that opens it (the same but for
+// names that a wildcard or a walk listed).
+struct Fichero {
+  std::string nombre;
+  std::string ruta;
+  std::shared_ptr<const CarpetaAbierta> carpeta;  // the walked folder it is reached through
+};
 
 // Makes standard output and error take UTF-8.
 void PrepararConsola();
@@ -19,7 +30,7 @@ void PrepararArgumentos(int& argc, char**& argv);
 // match, as Windows tools take them (hidden and system files left out, in the order of their
 // names); with no match the argument stands as it is, and fails to open. Elsewhere the shell
 // has done that already.
-void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argumento);
+void AnadirFichero(std::vector<Fichero>& ficheros, std::string_view argumento);
 
 // Whether standard output, or standard error, is a terminal that a person reads.
 bool SalidaEnTerminal();

@@ -15,6 +15,7 @@
 #include "Mensajes.h"
 #include "Nombres.h"
 #include "Progreso.h"
+#include "Razones.h"
 #include "Recorrido.h"
 #include "Version.h"
 
@@ -57,7 +58,6 @@ constexpr std::string_view kAyuda =
     "--check), 2 si las opciones no son válidas.\n";
 
 constexpr std::string_view kPrueba = "Prueba «tildora-cli --help» para más información.\n";
-constexpr std::string_view kMensajeCarpeta = "No se puede leer la carpeta. Comprueba sus permisos.";
 constexpr std::string_view kMensajeSalidaEsOrigen =
     "La salida estándar es el propio fichero de origen; no se escribe en él.";
 // A batch of more files than this shows its progress on a terminal.
@@ -71,7 +71,7 @@ struct Opciones {
   Alcance alcance = Alcance::Letras;
   bool recursivo = false;
   bool nulos = false;  // names of --check separated by NUL
-  std::vector<std::string> ficheros;
+  std::vector<tildora::Fichero> ficheros;
 };
 
 // The batch's progress line, cleared before anything else is printed.
@@ -142,16 +142,17 @@ class Comparacion final : public tildora::Destino {
 };
 
 // Returns whether the file failed, and for --check whether it would change.
-bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambiaria) {
+bool Procesar(const Opciones& opciones, const tildora::Fichero& dado, bool& cambiaria) {
   static const bool salidaEnTerminal = tildora::SalidaEnTerminal();
+  const std::string& fichero = dado.nombre;
   if (opciones.modo == Modo::EnSitio) {
     CuadroConsola cuadro(fichero);
-    return tildora::Guardar(fichero, cuadro, opciones.codificacion, tildora::Turno::Esperar,
+    return tildora::Guardar(dado.ruta, cuadro, opciones.codificacion, tildora::Turno::Esperar,
                             opciones.alcance) != tildora::ResultadoGuardar::Convertido;
   }
 
   tildora::FicheroLectura origen;
-  if (!origen.Abrir(fichero)) {
+  if (!origen.Abrir(dado.ruta)) {
     Error(fichero, tildora::kMensajeOrigen);
     return true;
   }
@@ -172,7 +173,7 @@ bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambia
   }
 
   tildora::FicheroLectura original;
-  if (!original.Abrir(fichero)) {
+  if (!original.Abrir(dado.ruta)) {
     Error(fichero, tildora::kMensajeOrigen);
     return true;
   }
@@ -264,21 +265,41 @@ int ComprobarSalida(int estado) {
   return estado == kSalidaBien ? kSalidaFallo : estado;
 }
 
-// With -r, each folder argument in place of the pages below it; a folder that cannot be read is
-// reported. Returns whether one could not.
+// The failure of a walk, worded with the system's reason.
+std::string MensajeRecorrido(const tildora::ErrorRecorrido& error) {
+  switch (error.fallo) {
+    case tildora::FalloRecorrido::Abrir:
+      return "No se puede abrir la carpeta: " + tildora::Razon(error.error) + ".";
+    case tildora::FalloRecorrido::Listar:
+      return "No se puede leer la carpeta: " + tildora::Razon(error.error) + ".";
+    case tildora::FalloRecorrido::Comprobar:
+      return "No se puede comprobar qué es: " + tildora::Razon(error.error) + ".";
+    case tildora::FalloRecorrido::Bucle:
+      break;
+  }
+  return "La carpeta es una de las que la contienen; no se recorre otra vez.";
+}
+
+// With -r, each folder argument in place of the pages below it; what the walk could not open,
+// list or check is reported. Returns whether anything was.
 bool Expandir(Opciones& opciones) {
   if (!opciones.recursivo) return false;
   bool fallo = false;
-  std::vector<std::string> ficheros;
-  for (std::string& argumento : opciones.ficheros) {
-    if (!tildora::EsCarpeta(argumento)) {
+  std::vector<tildora::Fichero> ficheros;
+  for (tildora::Fichero& argumento : opciones.ficheros) {
+    if (!tildora::EsCarpeta(argumento.ruta)) {
       ficheros.push_back(std::move(argumento));
       continue;
     }
-    tildora::Recorrido recorrido = tildora::Recorrer(argumento);
-    for (const std::string& carpeta : recorrido.ilegibles) Error(carpeta, kMensajeCarpeta);
-    fallo = fallo || !recorrido.ilegibles.empty();
-    for (std::string& fichero : recorrido.ficheros) ficheros.push_back(std::move(fichero));
+    tildora::Recorrido recorrido = tildora::Recorrer(argumento.ruta);
+    for (const tildora::ErrorRecorrido& error : recorrido.errores) {
+      Error(error.ruta, MensajeRecorrido(error));
+    }
+    fallo = fallo || !recorrido.errores.empty();
+    for (tildora::PaginaRecorrida& pagina : recorrido.paginas) {
+      ficheros.push_back(
+          {std::move(pagina.ruta), std::move(pagina.apertura), std::move(pagina.carpeta)});
+    }
   }
   opciones.ficheros = std::move(ficheros);
   return fallo;
@@ -299,8 +320,9 @@ int main(int argc, char** argv) {
   tildora::Progreso linea(opciones.ficheros.size(), mostrar);
   progreso = &linea;
   for (std::size_t i = 0; i < opciones.ficheros.size(); ++i) {
-    linea.Mostrar(i, opciones.ficheros[i]);
+    linea.Mostrar(i, opciones.ficheros[i].nombre);
     fallo = Procesar(opciones, opciones.ficheros[i], cambiaria) || fallo;
+    opciones.ficheros[i].carpeta.reset();  // its folder stays open only for the pages to come
   }
   linea.Borrar();
   progreso = nullptr;

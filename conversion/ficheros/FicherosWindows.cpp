@@ -210,6 +210,11 @@ std::wstring RutaLarga(std::string_view ruta) {
   return LR"(\\?\)" + completa;
 }
 
+bool NombreAntes(std::wstring_view a, std::wstring_view b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
+}
+
 bool FicheroLectura::Abrir(const std::string& ruta) {
   Cerrar();
   const HANDLE fichero = AbrirRuta(RutaLarga(ruta), GENERIC_READ, kCompartirTodo, OPEN_EXISTING,

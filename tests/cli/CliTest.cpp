@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -329,8 +335,222 @@ TEST(Cli, RecursivoConUnaCarpetaIlegible) {
   fs::permissions(sitio.raiz + "/b",
                   fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   EXPECT_EQ(s.estado, 1);
-  EXPECT_EQ(s.errores, sitio.raiz + "/b: No se puede leer la carpeta. Comprueba sus permisos.\n");
+  EXPECT_EQ(s.errores, sitio.raiz + "/b: No se puede abrir la carpeta: permiso denegado.\n");
   EXPECT_EQ(s.salida, sitio.paginas[0] + "\n" + sitio.paginas[4] + "\n");
+}
+
+// A chain of folders more than PATH_MAX bytes deep, below the folder `fd`: made, and reached,
+// a folder at a time.
+const std::string kHondo = [] {
+  std::string camino;
+  for (char letra = 'a'; letra < 'a' + 24; ++letra) {
+    camino += (camino.empty() ? "" : "/") + std::string(200, letra);
+  }
+  return camino;
+}();
+
+// Makes the chain below `raiz` and writes the page `nombre` at its bottom.
+void EscribirHondo(const std::string& raiz, const std::string& nombre) {
+  int fd = open(raiz.c_str(), O_RDONLY | O_DIRECTORY);
+  for (char letra = 'a'; letra < 'a' + 24; ++letra) {
+    const std::string parte(200, letra);
+    mkdirat(fd, parte.c_str(), 0755);
+    const int debajo = openat(fd, parte.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = debajo;
+  }
+  const int pagina = openat(fd, nombre.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_EQ(write(pagina, kPagina.data(), kPagina.size()), static_cast<ssize_t>(kPagina.size()));
+  close(pagina);
+  close(fd);
+}
+
+// A UNIX socket bound at the path, left there when it closes.
+void Enchufe(const std::string& ruta) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un direccion{};
+  direccion.sun_family = AF_UNIX;
+  ruta.copy(direccion.sun_path, sizeof direccion.sun_path - 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion), 0) << ruta;
+  close(fd);
+}
+
+// What -r makes of trees it walks: it finds pages at any depth, reports every folder and entry it
+// cannot open, list or check with the system's reason (exit status 1, --check included), follows
+// no link below the folder given, walks no folder twice, leaves special files alone and takes
+// any name. Each case lists with --check, then converts and checks again; nothing outside the
+// tree changes.
+TEST(Cli, RecorridoDeArboles) {
+  const std::string kAbrir = "No se puede abrir la carpeta: permiso denegado.";
+  const std::string kComprobar = "No se puede comprobar qué es: permiso denegado.";
+  struct Error {
+    std::string ruta;  // below the argument; empty for the argument itself
+    std::string mensaje;
+  };
+  struct Caso {
+    std::string nombre;
+    // Fills the folder "sitio", with the folder "fuera" beside it.
+    std::function<void(const std::string& sitio, const std::string& fuera)> preparar;
+    std::vector<std::string> paginas;  // below the argument, in the order walked
+    std::vector<Error> errores;
+    bool comoNadie = false;  // as root, run as nobody, whom the folders' modes then stop
+    std::string montaje;     // a folder below "sitio" that "sitio" is mounted on, as root
+    std::string argumento = "sitio";
+  };
+  const auto pagina = [](const std::string& ruta) { prueba::Escribir(ruta, kPagina); };
+  const auto carpeta = [](const std::string& ruta) { fs::create_directories(ruta); };
+  const Caso casos[] = {
+      {"hondo",
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "/a.html");
+         EscribirHondo(sitio, "b.html");
+       },
+       {"a.html", kHondo + "/b.html"},
+       {},
+       false,
+       "",
+       "sitio"},
+      {"carpeta_sin_paso",  // its names can be read, but nothing in it reached
+       [&](const std::string& sitio, const std::string&) {
+         for (const char* nombre : {"a.html", "b/c/d.html", "b/y.html", "b/nota.txt"}) {
+           carpeta(fs::path(sitio + "/" + nombre).parent_path());
+           pagina(sitio + "/" + nombre);
+         }
+         chmod((sitio + "/b").c_str(), 0644);
+       },
+       {"a.html"},
+       {{"b/c", kAbrir}, {"b/y.html", kComprobar}},
+       true,
+       "",
+       "sitio"},
+      {"argumento_sin_lectura",
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "/a.html");
+         chmod(sitio.c_str(), 0300);
+       },
+       {},
+       {{"", kAbrir}},
+       true,
+       "",
+       "sitio"},
+      {"enlaces",  // to folders and files, outside and inside, and one that leads nowhere
+       [&](const std::string& sitio, const std::string& fuera) {
+         carpeta(sitio + "/b");
+         pagina(sitio + "/p.html");
+         pagina(sitio + "/b/q.html");
+         pagina(fuera + "/f.html");
+         fs::create_directory_symlink(fuera, sitio + "/afuera");
+         fs::create_symlink(fuera + "/f.html", sitio + "/f.html");
+         fs::create_directory_symlink("..", sitio + "/b/arriba");
+         fs::create_symlink("p.html", sitio + "/b/p.html");
+         fs::create_symlink("nada", sitio + "/roto.html");
+       },
+       {"b/q.html", "p.html"},
+       {},
+       false,
+       "",
+       "sitio"},
+      {"bucle_montado",
+       [&](const std::string& sitio, const std::string&) {
+         carpeta(sitio + "/b/montada");
+         pagina(sitio + "/a.html");
+         pagina(sitio + "/b/q.html");
+       },
+       {"a.html", "b/q.html"},
+       {{"b/montada", "La carpeta es una de las que la contienen; no se recorre otra vez."}},
+       false,
+       "b/montada",
+       "sitio"},
+      {"especiales",
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "/p.html");
+         mkfifo((sitio + "/fifo.html").c_str(), 0644);
+         Enchufe(sitio + "/enchufe.html");
+         mknod((sitio + "/nulo.html").c_str(), S_IFCHR | 0644, makedev(1, 3));  // as root
+       },
+       {"p.html"},
+       {},
+       false,
+       "",
+       "sitio"},
+      {"nombres",
+       [&](const std::string& sitio, const std::string&) {
+         carpeta(sitio + "/sub\ndir");
+         for (const char* nombre : {"a\nb.html", "\033[2J.html", "sub\ndir/p.html", "-r.html"}) {
+           pagina(sitio + "/" + nombre);
+         }
+       },
+       {"\033[2J.html", "-r.html", "a\nb.html", "sub\ndir/p.html"},
+       {},
+       false,
+       "",
+       "sitio"},
+      {"argumento_enlace",  // a folder given by name is followed
+       [&](const std::string& sitio, const std::string&) {
+         carpeta(sitio + "/b");
+         pagina(sitio + "/b/q.html");
+         fs::create_directory_symlink("sitio", fs::path(sitio).parent_path() / "enlace");
+       },
+       {"b/q.html"},
+       {},
+       false,
+       "",
+       "enlace"},
+  };
+  std::vector<std::string> nadie;
+  if (geteuid() == 0) nadie = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    DirectorioTemporal dir;
+    const std::string sitio = dir / "sitio", fuera = dir / "fuera",
+                      argumento = dir / caso.argumento;
+    fs::create_directories(sitio);
+    fs::create_directories(fuera);
+    caso.preparar(sitio, fuera);
+    const std::string montaje = sitio + "/" + caso.montaje;
+    if (!caso.montaje.empty() && mount(sitio.c_str(), montaje.c_str(), nullptr, MS_BIND, nullptr)) {
+      std::cout << caso.nombre << ": skipped, no bind mount here\n";
+      continue;
+    }
+    fs::permissions(dir.Ruta(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    std::string paginas, errores;
+    for (const std::string& p : caso.paginas) paginas += argumento + "/" + p + "\n";
+    for (const Error& e : caso.errores) {
+      errores += (e.ruta.empty() ? argumento : argumento + "/" + e.ruta) + ": " + e.mensaje + "\n";
+    }
+    const int estado = caso.errores.empty() ? 0 : 1;
+
+    const Salida lista = Ejecutar(dir, {"--check", "-r", argumento},
+                                  caso.comoNadie ? nadie : std::vector<std::string>{});
+    EXPECT_EQ(lista.estado, caso.paginas.empty() ? estado : 1);
+    EXPECT_EQ(lista.salida, paginas);
+    EXPECT_EQ(lista.errores, errores);
+    if (!caso.comoNadie) {
+      const Salida s = Ejecutar(dir, {"-r", argumento});
+      EXPECT_EQ(s.estado, estado);
+      EXPECT_EQ(s.salida, "");
+      EXPECT_EQ(s.errores, errores);
+      const Salida despues = Ejecutar(dir, {"--check", "-r", argumento});
+      EXPECT_EQ(despues.estado, estado);
+      EXPECT_EQ(despues.salida, "") << "every page converted";
+      EXPECT_EQ(despues.errores, errores);
+      for (const std::string& p : caso.paginas) {
+        if (p.size() < 100) {
+          EXPECT_EQ(Leer(argumento + "/" + p), kConvertida) << p;
+        }
+      }
+      if (prueba::Existe(fuera + "/f.html")) {
+        EXPECT_EQ(Leer(fuera + "/f.html"), kPagina);
+      }
+    }
+    if (!caso.montaje.empty()) umount2(montaje.c_str(), MNT_DETACH);
+    chmod(sitio.c_str(), 0755);
+    // The deep chain is past what the clean-up's paths can reach.
+    if (caso.nombre == "hondo") {
+      EXPECT_EQ(std::system(("rm -rf -- '" + sitio + "'").c_str()), 0);
+    }
+  }
 }
 
 // Runs tildora-cli with its standard error, and with `salidaAlTerminal` its standard output, on a

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -195,6 +196,171 @@ TEST(CliWindows, Comodines) {
   }
   for (const char* nombre : {"d.txt", "oculto.html", "sub\\e.html"}) {
     EXPECT_EQ(Leer(dir / nombre), kPagina) << nombre;
+  }
+}
+
+// Text as the tool writes it to a file: Windows-1252 (the code page Wine has when there is no
+// console), lines ending in CR LF.
+std::string Redirigido(const std::string& utf8) {
+  std::string texto;
+  for (const char c : Latin1(utf8)) {
+    if (c == '\n') texto += '\r';
+    texto += c;
+  }
+  return texto;
+}
+
+// What -r makes of trees on Windows: it finds pages beyond MAX_PATH, reports a folder that cannot
+// be opened with the system's reason (exit status 1, --check included), follows no link below
+// the folder given (Unix links stand for NTFS ones: Wine shows a link to a folder as a reparse
+// point, and one to a file as the file itself, so that case is the Linux tests'), leaves devices
+// and pipes alone, and sorts names as Windows does. Each case lists with --check, then converts
+// and checks again; nothing outside the tree changes.
+TEST(CliWindows, RecorridoDeArboles) {
+  struct Error {
+    std::string ruta;  // below the argument, empty for the argument itself
+    std::string mensaje;
+  };
+  struct Caso {
+    std::string nombre;
+    // Fills the folder "sitio", with the folder "fuera" beside it.
+    std::function<void(const std::string& sitio, const std::string& fuera)> preparar;
+    std::vector<std::string> paginas;  // below the argument, in the order walked
+    std::vector<Error> errores;
+    std::string cerrada;    // a folder below "sitio" that another program holds with no sharing
+    std::string argumento;  // the folder given
+  };
+  const auto pagina = [](const std::string& ruta) { prueba::Escribir(ruta, kPagina); };
+  const auto carpeta = [](const std::string& ruta) {
+    EXPECT_TRUE(::CreateDirectoryW(RutaLarga(ruta).c_str(), nullptr)) << ruta;
+  };
+  const std::string hondo =
+      std::string(100, 'a') + "\\" + std::string(100, 'b') + "\\" + std::string(100, 'c');
+  const Caso casos[] = {
+      {"hondo",
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "\\a.html");
+         std::string ruta = sitio;
+         for (const char letra : {'a', 'b', 'c'}) carpeta(ruta += "\\" + std::string(100, letra));
+         pagina(ruta + "\\b.html");
+       },
+       {"a.html", hondo + "\\b.html"},
+       {},
+       "",
+       "sitio"},
+      {"carpeta_cerrada",
+       [&](const std::string& sitio, const std::string&) {
+         carpeta(sitio + "\\b");
+         pagina(sitio + "\\a.html");
+         pagina(sitio + "\\b\\q.html");
+       },
+       {"a.html"},
+       {{"b", "No se puede abrir la carpeta: está en uso."}},
+       "b",
+       "sitio"},
+      {"enlaces",  // to a folder outside, and to the folder above
+       [&](const std::string& sitio, const std::string& fuera) {
+         carpeta(sitio + "\\b");
+         pagina(sitio + "\\p.html");
+         pagina(sitio + "\\b\\q.html");
+         pagina(fuera + "\\f.html");
+         EXPECT_TRUE(prueba::EnlaceUnix(sitio, "afuera", "../fuera"));
+         EXPECT_TRUE(prueba::EnlaceUnix(sitio + "\\b", "arriba", ".."));
+       },
+       {"b\\q.html", "p.html"},
+       {},
+       "",
+       "sitio"},
+      {"especiales",
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "\\p.html");
+         // Listed, though the system tells nothing more of them.
+         EXPECT_TRUE(prueba::OrdenUnix(sitio, L"Z:\\bin\\mkfifo fifo.html",
+                                       [&] { return Listar(sitio) == "fifo.html p.html"; }));
+         EXPECT_TRUE(prueba::OrdenUnix(sitio, L"Z:\\bin\\mknod nulo.html c 1 3", [&] {
+           return Listar(sitio) == "fifo.html nulo.html p.html";
+         }));
+       },
+       {"p.html"},
+       {},
+       "",
+       "sitio"},
+      {"nombres",  // Wine lists names with control characters, but opens none of them
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "\\ñ.html");
+         pagina(sitio + "\\p.html");
+         EXPECT_TRUE(prueba::OrdenUnix(
+             sitio,
+             L"Z:\\bin\\sh -c \"for n in 'a\\nb.html' '\\033[2J.html'; do cp p.html "
+             L"\\\"$(printf \\\"$n\\\")\\\"; done; rm p.html\"",
+             [&] { return !prueba::Existe(sitio + "\\p.html"); }));
+       },
+       {"ñ.html"},
+       {{"\033[2J.html", "No se puede comprobar qué es: nombre no válido."},
+        {"a\nb.html", "No se puede comprobar qué es: nombre no válido."}},
+       "",
+       "sitio"},
+      {"orden",  // letter case aside
+       [&](const std::string& sitio, const std::string&) {
+         for (const char* nombre : {"c.html", "B.html", "a.html"}) pagina(sitio + "\\" + nombre);
+       },
+       {"a.html", "B.html", "c.html"},
+       {},
+       "",
+       "sitio"},
+      {"argumento_enlace",  // a folder given by name is followed
+       [&](const std::string& sitio, const std::string&) {
+         carpeta(sitio + "\\b");
+         pagina(sitio + "\\b\\q.html");
+         EXPECT_TRUE(prueba::EnlaceUnix(sitio + "\\..", "enlace", "sitio"));
+       },
+       {"b\\q.html"},
+       {},
+       "",
+       "enlace"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    DirectorioTemporal dir;
+    const std::string sitio = dir.Ruta() + "\\sitio", fuera = dir.Ruta() + "\\fuera",
+                      argumento = dir.Ruta() + "\\" + caso.argumento;
+    carpeta(sitio);
+    carpeta(fuera);
+    caso.preparar(sitio, fuera);
+    const HANDLE cerrada =
+        caso.cerrada.empty()
+            ? INVALID_HANDLE_VALUE
+            : ::CreateFileW(RutaLarga(sitio + "\\" + caso.cerrada).c_str(), FILE_LIST_DIRECTORY, 0,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    std::string paginas, errores;
+    for (const std::string& p : caso.paginas) paginas += Redirigido(argumento + "\\" + p + "\n");
+    for (const Error& e : caso.errores) {
+      errores += Redirigido((e.ruta.empty() ? argumento : argumento + "\\" + e.ruta) + ": " +
+                            e.mensaje + "\n");
+    }
+    const DWORD estado = caso.errores.empty() ? 0 : 1;
+
+    Proceso lista(dir.Ruta(), {"--check", "-r", argumento});
+    EXPECT_EQ(lista.Esperar(), DWORD{1});
+    EXPECT_EQ(lista.Salida(), paginas);
+    EXPECT_EQ(lista.Errores(), errores);
+    Proceso enSitio(dir.Ruta(), {"-r", argumento}, "2");
+    EXPECT_EQ(enSitio.Esperar(), estado);
+    EXPECT_EQ(enSitio.Salida(), "");
+    EXPECT_EQ(enSitio.Errores(), errores);
+    Proceso despues(dir.Ruta(), {"--check", "-r", argumento}, "3");
+    EXPECT_EQ(despues.Esperar(), estado);
+    EXPECT_EQ(despues.Salida(), "") << "every page converted";
+    EXPECT_EQ(despues.Errores(), errores);
+    EXPECT_EQ(Leer(argumento + "\\" + caso.paginas[0]), kConvertida);
+    if (prueba::Existe(fuera + "\\f.html")) {
+      EXPECT_EQ(Leer(fuera + "\\f.html"), kPagina);
+    }
+    if (cerrada != INVALID_HANDLE_VALUE) ::CloseHandle(cerrada);
+    // Links, special files and such names are for the system's own tools to remove.
+    EXPECT_TRUE(prueba::OrdenUnix(dir.Ruta(), L"Z:\\bin\\rm -rf sitio fuera enlace", [&] {
+      return !prueba::Existe(sitio) && !prueba::Existe(argumento);
+    }));
   }
 }
 
