@@ -51,8 +51,9 @@ constexpr std::string_view kAyuda =
     "      --version         muestra la versión\n"
     "\n"
     "En Windows, «*» y «?» en el nombre de un FICHERO (no en sus carpetas) valen por los\n"
-    "ficheros que encajan, por orden de nombre, sin los ocultos ni los de sistema; si no\n"
-    "encaja ninguno, se avisa de que no se puede abrir.\n"
+    "ficheros que encajan, por orden de nombre, sin carpetas ni ficheros ocultos o de\n"
+    "sistema; si no encaja ninguno, se avisa de que no se puede abrir. /? y -? muestran\n"
+    "esta ayuda.\n"
     "\n"
     "Estado de salida: 0 si todo fue bien, 1 si algún fichero falló (o cambiaría, con\n"
     "--check), 2 si las opciones no son válidas.\n";

@@ -73,6 +73,17 @@ bool MismoFichero(const Huella& a, const Huella& b) {
   return a.dispositivo == b.dispositivo && a.identificador == b.identificador;
 }
 
+// Whether the path leads to the file of that identity now.
+bool LlevaA(const std::wstring& ruta, const Huella& huella) {
+  const HANDLE otro = AbrirRuta(ruta, FILE_READ_ATTRIBUTES, kCompartirTodo, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS);
+  if (otro == INVALID_HANDLE_VALUE) return false;
+  Huella nombrado;
+  const bool mismo = HuellaDe(otro, nombrado) && MismoFichero(nombrado, huella);
+  ::CloseHandle(otro);
+  return mismo;
+}
+
 bool EscribirTodo(HANDLE fichero, const char* datos, std::size_t n) {
   while (n > 0) {
     const DWORD tramo = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
@@ -307,27 +318,23 @@ Origen::~Origen() = default;
 bool Origen::Abrir(const std::string& ruta) {
   if (!fichero_.Abrir(ruta)) return false;
   const HANDLE fichero = Manejador(fichero_.manejador_);
-  // Wine 8 reports no final path longer than MAX_PATH; the path as given stands in there, and
-  // the check before the rename still holds it to the file read.
-  std::wstring final = RutaFinal(fichero);
-  if (final.empty()) final = RutaLarga(ruta);
   if (!HuellaDe(fichero, huella_)) {
     fichero_.Cerrar();
     return false;
   }
+  // Wine 8 reports no final path longer than MAX_PATH, and drops a name's final dot
+  // ("both.html." for "both.html"); the path as given stands in there, and the check before
+  // the rename still holds it to the file read.
+  std::wstring final = RutaFinal(fichero);
+  if (final.empty() || !LlevaA(final, huella_)) final = RutaLarga(ruta);
   nombre_ = Utf8(final);
   return true;
 }
 
 bool Origen::SinCambios() const {
-  Huella ahora, nombrado;
-  if (!HuellaDe(Manejador(fichero_.manejador_), ahora) || ahora != huella_) return false;
-  const HANDLE otro = AbrirRuta(Utf16(nombre_), FILE_READ_ATTRIBUTES, kCompartirTodo, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS);
-  if (otro == INVALID_HANDLE_VALUE) return false;
-  const bool mismo = HuellaDe(otro, nombrado) && MismoFichero(nombrado, huella_);
-  ::CloseHandle(otro);
-  return mismo;
+  Huella ahora;
+  return HuellaDe(Manejador(fichero_.manejador_), ahora) && ahora == huella_ &&
+         LlevaA(Utf16(nombre_), huella_);
 }
 
 Reemplazo ReemplazarOrigen(Origen& origen, FicheroEscritura& temporal) {

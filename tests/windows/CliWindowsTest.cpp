@@ -12,6 +12,7 @@
 #include "Apoyo.h"
 #include "ApoyoWindows.h"
 #include "Ficheros.h"
+#include "Mensajes.h"
 #include "Rutas.h"
 #include "TextoWindows.h"
 #include "Unidades.h"
@@ -31,7 +32,8 @@ class Proceso {
   // Where standard output goes: a new file, the end of that file as it is, a console.
   enum class Hacia { Fichero, FicheroAlFinal, ConsolaHeredada, Consola };
   Proceso(const std::string& carpeta, const std::vector<std::string>& args,
-          const std::string& sufijo = "", Hacia salida = Hacia::Fichero)
+          const std::string& sufijo = "", Hacia salida = Hacia::Fichero,
+          const std::string& actual = "")  // its current folder, if not this process's
       : salida_(carpeta + "\\salida" + sufijo), errores_(carpeta + "\\errores" + sufijo) {
     std::wstring linea = L"\"" + Utf16(TILDORA_CLI) + L"\"";
     for (const std::string& arg : args) linea += L" \"" + Utf16(arg) + L"\"";
@@ -55,8 +57,8 @@ class Proceso {
     inicio.hStdError = err;
     PROCESS_INFORMATION info{};
     EXPECT_TRUE(::CreateProcessW(nullptr, linea.data(), nullptr, nullptr, TRUE,
-                                 salida == Hacia::Fichero ? DETACHED_PROCESS : 0, nullptr, nullptr,
-                                 &inicio, &info))
+                                 salida == Hacia::Fichero ? DETACHED_PROCESS : 0, nullptr,
+                                 actual.empty() ? nullptr : Utf16(actual).c_str(), &inicio, &info))
         << Utf8(linea);
     ::CloseHandle(out);
     ::CloseHandle(err);
@@ -150,9 +152,9 @@ TEST(CliWindows, NombresDeLaLineaDeOrdenes) {
 }
 
 // "*" and "?" in a file argument's last part stand for the files that match, in the order of
-// their names, letter case aside, written as the argument writes its folder; hidden files and
-// folders of that name stay out; a pattern that matches nothing, or that has wildcards in a
-// folder, is reported as a file that cannot be opened.
+// their names, letter case aside, written as the argument writes its folder (in the long form
+// too); hidden files and folders stay out; a pattern that matches nothing, or that has wildcards
+// in a folder, is reported as a file that cannot be opened.
 TEST(CliWindows, Comodines) {
   DirectorioTemporal dir;
   ::CreateDirectoryW(RutaLarga(dir / "sub").c_str(), nullptr);
@@ -161,7 +163,7 @@ TEST(CliWindows, Comodines) {
     prueba::Escribir(dir / nombre, kPagina);
   }
   ::SetFileAttributesW(RutaLarga(dir / "oculto.html").c_str(), FILE_ATTRIBUTE_HIDDEN);
-  const std::string barra = dir.Ruta() + "\\";
+  const std::string barra = dir.Ruta() + "\\", larga = Utf8(RutaLarga(dir.Ruta()));
   const std::string kNoAbre = ": No se puede abrir el fichero de origen. Comprueba la ruta.\r\n";
   struct Caso {
     std::vector<std::string> args;
@@ -177,6 +179,11 @@ TEST(CliWindows, Comodines) {
       {{dir / "nada*.html", dir / "c.htm"},
        (dir / "c.htm") + "\r\n",
        (dir / "nada*.html") + kNoAbre},
+      {{barra + "*"},  // the folder "sub" matches too, but it is no file
+       barra + "a.html\r\n" + barra + "B.HTML\r\n" + barra + "c.htm\r\n" + barra + "d.txt\r\n" +
+           Latin1(barra + "ñ.html\r\n"),
+       ""},
+      {{larga + "\\?.htm"}, larga + "\\c.htm\r\n", ""},
   };
   for (const Caso& caso : casos) {
     Proceso proceso(dir.Ruta(), [&] {
@@ -362,6 +369,48 @@ TEST(CliWindows, RecorridoDeArboles) {
       return !prueba::Existe(sitio) && !prueba::Existe(argumento);
     }));
   }
+}
+
+// A name that the system rewrites when it is typed ("both.html.", whose final dot it drops) is
+// opened as the wildcard listed it: it converts itself, and "both.html" is left alone.
+TEST(CliWindows, ComodinConNombreQueElSistemaReescribe) {
+  DirectorioTemporal dir;
+  prueba::Escribir(dir / "both.html", kConvertida);
+  const ULONGLONG antes = prueba::IdFichero(dir / "both.html");
+  const std::string punto = Utf8(RutaLarga(dir.Ruta())) + "\\both.html.";
+  prueba::Escribir(punto, kPagina);
+  ASSERT_EQ(Listar(dir.Ruta()), "both.html both.html.");
+  {
+    Proceso proceso(dir.Ruta(), {dir.Ruta() + "\\both*"});
+    EXPECT_EQ(proceso.Esperar(), DWORD{0}) << proceso.Errores();
+  }
+  EXPECT_EQ(Leer(punto), kConvertida);
+  EXPECT_EQ(prueba::IdFichero(dir / "both.html"), antes);
+  EXPECT_EQ(Listar(dir.Ruta()), "both.html both.html.");
+  ::DeleteFileW(Utf16(punto).c_str());  // which the clean-up would take for "both.html"
+}
+
+// "/?" and "-?" are the help, as for every Windows tool. No argument that looks like an option
+// is taken for a pattern, not even after "--": the one-letter files in the root of the current
+// drive stay as they are.
+TEST(CliWindows, AyudaYOpciones) {
+  const auto otra = UnidadOtra();
+  if (!otra) GTEST_SKIP() << "no drive of this test's own, whose root it may write";
+  DirectorioTemporal dir;
+  const std::string raiz = *otra + "\\", kNoAbre = ": " + std::string(kMensajeOrigen) + "\r\n";
+  prueba::Escribir(raiz + "q", kPagina);
+  for (const char* ayuda : {"/?", "-?"}) {
+    Proceso proceso(dir.Ruta(), {ayuda, "q"}, "", Proceso::Hacia::Fichero, raiz);
+    EXPECT_EQ(proceso.Esperar(), DWORD{0}) << ayuda;
+    EXPECT_EQ(proceso.Salida().rfind("Uso: tildora-cli", 0), 0u) << ayuda;
+  }
+  for (const char* nombre : {"/?", "/q*"}) {
+    Proceso proceso(dir.Ruta(), {"--", nombre}, "", Proceso::Hacia::Fichero, raiz);
+    EXPECT_EQ(proceso.Esperar(), DWORD{1}) << nombre;
+    EXPECT_EQ(proceso.Errores(), nombre + kNoAbre);
+  }
+  EXPECT_EQ(Leer(raiz + "q"), kPagina);
+  ::DeleteFileW(RutaLarga(raiz + "q").c_str());
 }
 
 // In a console the texts go in as Unicode, whatever its code page; redirected they come in the
