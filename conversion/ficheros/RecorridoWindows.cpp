@@ -65,7 +65,7 @@ bool Describir(HANDLE fichero, DWORD& atributos, Identidad& identidad) {
 }
 
 // Holds the open folder, which must be a folder and not a reparse point.
-bool Tomar(HANDLE fd, Nivel& nivel, std::wstring larga, DWORD& error) {
+bool Tomar(HANDLE fd, Nivel& nivel, const std::wstring& larga, DWORD& error) {
   nivel.carpeta = std::make_shared<const CarpetaAbierta>(reinterpret_cast<std::intptr_t>(fd));
   DWORD atributos = 0;
   if (!Describir(fd, atributos, nivel.identidad)) {

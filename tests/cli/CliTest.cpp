@@ -170,7 +170,7 @@ TEST(Cli, SalidaEstandarNoEsElOrigen) {
     if (!prueba::Existe(enlace)) fs::create_hard_link(ruta, enlace);
     const Salida s = Ejecutar(dir, {"--stdout", ruta, dir / "b.html"},
                               {"prlimit", "--fsize=1048576", "--", "sh", "-c",
-                               "f=$1; shift; exec \"$@\" >>\"$f\"", "sh", salida});
+                               R"(f=$1; shift; exec "$@" >>"$f")", "sh", salida});
     EXPECT_EQ(s.estado, 1) << salida;
     EXPECT_EQ(s.errores,
               ruta + ": La salida estándar es el propio fichero de origen; no se escribe en él.\n");
@@ -393,9 +393,9 @@ TEST(Cli, RecorridoDeArboles) {
     std::function<void(const std::string& sitio, const std::string& fuera)> preparar;
     std::vector<std::string> paginas;  // below the argument, in the order walked
     std::vector<Error> errores;
-    bool comoNadie = false;  // as root, run as nobody, whom the folders' modes then stop
-    std::string montaje;     // a folder below "sitio" that "sitio" is mounted on, as root
-    std::string argumento = "sitio";
+    bool comoNadie;         // as root, run as nobody, whom the folders' modes then stop
+    std::string montaje;    // a folder below "sitio" that "sitio" is mounted on, as root
+    std::string argumento;  // the folder given
   };
   const auto pagina = [](const std::string& ruta) { prueba::Escribir(ruta, kPagina); };
   const auto carpeta = [](const std::string& ruta) { fs::create_directories(ruta); };
@@ -515,7 +515,7 @@ TEST(Cli, RecorridoDeArboles) {
     fs::permissions(dir.Ruta(), fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::add);
     std::string paginas, errores;
-    for (const std::string& p : caso.paginas) paginas += argumento + "/" + p + "\n";
+    for (const std::string& p : caso.paginas) paginas.append(argumento).append("/" + p + "\n");
     for (const Error& e : caso.errores) {
       errores += (e.ruta.empty() ? argumento : argumento + "/" + e.ruta) + ": " + e.mensaje + "\n";
     }
@@ -537,7 +537,7 @@ TEST(Cli, RecorridoDeArboles) {
       EXPECT_EQ(despues.errores, errores);
       for (const std::string& p : caso.paginas) {
         if (p.size() < 100) {
-          EXPECT_EQ(Leer(argumento + "/" + p), kConvertida) << p;
+          EXPECT_EQ(Leer(std::string(argumento).append("/" + p)), kConvertida) << p;
         }
       }
       if (prueba::Existe(fuera + "/f.html")) {
@@ -624,8 +624,8 @@ TEST(Cli, NombresConControles) {
   };
   const Caso casos[] = {
       {"a\nb.html", "a\\nb.html"},
-      {"\033]0;t\a\033[2J.html", "\\033]0;t\\a\\033[2J.html"},
-      {"\t\r\x7f.html", "\\t\\r\\177.html"},
+      {"\033]0;t\a\033[2J.html", R"(\033]0;t\a\033[2J.html)"},
+      {"\t\r\x7f.html", R"(\t\r\177.html)"},
       {"c1\xC2\x9B"
        "2J.html",
        "c1\\302\\2332J.html"},
@@ -641,7 +641,8 @@ TEST(Cli, NombresConControles) {
     const auto [estado, escrito] = EnTerminal(dir, {ruta});
     EXPECT_EQ(estado, 1) << caso.visto;
     EXPECT_EQ(escrito, (dir / caso.visto) + ": " + kOrigen + "\n");
-    EXPECT_EQ(Ejecutar(dir, {ruta}).errores, ruta + ": " + kOrigen + "\n") << caso.visto;
+    EXPECT_EQ(Ejecutar(dir, {ruta}).errores, std::string(ruta).append(": " + kOrigen + "\n"))
+        << caso.visto;
   }
   const auto [estadoUso, uso] = EnTerminal(dir, {"--\033[2J"});
   EXPECT_EQ(estadoUso, 2);

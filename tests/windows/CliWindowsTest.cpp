@@ -340,7 +340,9 @@ TEST(CliWindows, RecorridoDeArboles) {
             : ::CreateFileW(RutaLarga(sitio + "\\" + caso.cerrada).c_str(), FILE_LIST_DIRECTORY, 0,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     std::string paginas, errores;
-    for (const std::string& p : caso.paginas) paginas += Redirigido(argumento + "\\" + p + "\n");
+    for (const std::string& p : caso.paginas) {
+      paginas += Redirigido(std::string(argumento).append("\\" + p + "\n"));
+    }
     for (const Error& e : caso.errores) {
       errores += Redirigido((e.ruta.empty() ? argumento : argumento + "\\" + e.ruta) + ": " +
                             e.mensaje + "\n");
