@@ -56,7 +56,11 @@ constexpr std::string_view kAyuda =
     "esta ayuda.\n"
     "\n"
     "Estado de salida: 0 si todo fue bien, 1 si algún fichero falló (o cambiaría, con\n"
-    "--check), 2 si las opciones no son válidas.\n";
+    "--check), 2 si las opciones no son válidas.\n"
+    "\n"
+    "Página de Tildora: " TILDORA_PAGINA
+    "\n"
+    "Si algo no funciona como dice esta ayuda, escribe a " TILDORA_CORREO "\n";
 
 constexpr std::string_view kPrueba = "Prueba «tildora-cli --help» para más información.\n";
 constexpr std::string_view kMensajeSalidaEsOrigen =

@@ -1,6 +1,9 @@
 # The version every part shows, from the project's own: "1.0" for the programs, the packages and
-# the installer, "1.00" and 1,0,0,0 in the Windows version resource. Generated into Version.h,
+# the installer, "1.00" and 1,0,0,0 in the Windows version resource. With the homepage (the
+# project's) and the author's address, where faults are reported, generated into Version.h,
 # which every target may include.
+set(TILDORA_PAGINA ${PROJECT_HOMEPAGE_URL})
+set(TILDORA_CORREO quelmar@tildora.example)
 set(TILDORA_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 if(PROJECT_VERSION_MINOR LESS 10)
   set(TILDORA_VERSION_RECURSO ${PROJECT_VERSION_MAJOR}.0${PROJECT_VERSION_MINOR})

@@ -3,10 +3,11 @@
 #   tildora.svg  -> tildora-32.png, tildora-48.png, tildora-256.png, tildora.ico
 #   titulo.svg   -> titulo.png, titulo.bmp (24-bit, for the Windows build)
 #   make-cursor.py -> mano.cur, mano.png
-# Needs rsvg-convert, ImageMagick, python3 and the Liberation and DejaVu fonts.
-# The same tools and fonts give the same bytes.
+# Needs rsvg-convert, ImageMagick, python3 and the Liberation and DejaVu fonts (installed through
+# scripts/setup). The same tools and fonts give the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")"
+../scripts/setup resources
 
 for fuente in "Liberation Serif:bold" "Liberation Sans:italic" "DejaVu Sans" "DejaVu Sans Mono:bold"; do
   fc-list "$fuente" family | grep -q . || {

@@ -131,6 +131,11 @@ TEST(Cli, Uso) {
                                "--encoding", "--version"}) {
       EXPECT_NE(s.salida.find(opcion), std::string::npos) << opcion;
     }
+    for (const char* linea : {"\nPágina de Tildora: https://tildora.example/\n",
+                              "\nSi algo no funciona como dice esta ayuda, escribe a "
+                              "quelmar@tildora.example\n"}) {
+      EXPECT_NE(s.salida.find(linea), std::string::npos) << linea;
+    }
   }
 }
 

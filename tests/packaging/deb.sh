@@ -31,9 +31,16 @@ mapfile -t ficheros < <(dpkg-query -L tildora)
 
 [ "$(tildora-cli --version)" = "Tildora 1.0" ] || falla "tildora-cli --version: $(tildora-cli --version)"
 [ "$(command -v tildora-cli)" = /usr/bin/tildora-cli ] || falla "tildora-cli no está en /usr/bin"
+# Each manual page in Spanish where man looks in Spanish, and in English where it looks in any
+# other language.
 for pagina in tildora tildora-cli; do
-  man -w "$pagina" >/dev/null 2>&1 || falla "no hay página de manual de $pagina"
-  MANWIDTH=80 man -l "$(man -w "$pagina")" 2>&1 | grep -q "^NOMBRE" || falla "la página de $pagina no se lee"
+  for idioma in "es /usr/share/man/es/man1 NOMBRE" "C /usr/share/man/man1 NAME"; do
+    read -r codigo carpeta titulo <<<"$idioma"
+    [ "$(man -L "$codigo" -w "$pagina" 2>/dev/null)" = "$carpeta/$pagina.1.gz" ] ||
+      falla "man -L $codigo $pagina no da $carpeta/$pagina.1.gz"
+    MANWIDTH=80 man -l "$carpeta/$pagina.1.gz" 2>&1 | grep -q "^$titulo" ||
+      falla "la página de $pagina en $carpeta no se lee"
+  done
 done
 for doc in copyright changelog.Debian.gz; do
   [ -s "/usr/share/doc/tildora/$doc" ] || falla "falta /usr/share/doc/tildora/$doc"

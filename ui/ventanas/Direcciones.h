@@ -3,9 +3,11 @@
 
 #include <string_view>
 
+#include "Version.h"
+
 namespace tildora::ventanas {
 
-inline constexpr std::string_view kPaginaInicio = "https://tildora.example/";
-inline constexpr std::string_view kCorreo = "quelmar@tildora.example";
+inline constexpr std::string_view kPaginaInicio = TILDORA_PAGINA;
+inline constexpr std::string_view kCorreo = TILDORA_CORREO;
 
 }  // namespace tildora::ventanas
