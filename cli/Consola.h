@@ -18,7 +18,7 @@ namespace tildora {
 struct Fichero {
   std::string nombre;
   std::string ruta;
-  std::shared_ptr<const CarpetaAbierta> carpeta;  // the walked folder it is reached through
+  std::shared_ptr<const Manejador> carpeta;  // the walked folder it is reached through
 };
 
 // Makes standard output and error take UTF-8.

@@ -9,6 +9,7 @@
 
 #include "Consola.h"
 #include "TextoWindows.h"
+#include "Utf8.h"
 
 namespace tildora {
 namespace {
@@ -19,8 +20,8 @@ std::size_t Enteros(const char* datos, std::size_t n) {
   std::size_t inicio = n;
   for (std::size_t atras = 0; inicio > 0 && atras < 4; ++atras) {
     const auto c = static_cast<unsigned char>(datos[inicio - 1]);
-    if ((c & 0xC0) != 0x80) {
-      const std::size_t largo = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (!ContinuacionUtf8(c)) {
+      const std::size_t largo = kLideresUtf8[c].siguen + 1u;
       return inicio - 1 + largo <= n ? n : inicio - 1;
     }
     --inicio;

@@ -2,30 +2,18 @@
 
 #include <cstddef>
 
+#include "Utf8.h"
+
 namespace tildora {
 namespace {
 
 // The length of the well-formed UTF-8 character that starts at p, or 0 when none does.
 std::size_t Caracter(const unsigned char* p, std::size_t quedan) {
-  const unsigned char lider = p[0];
-  std::size_t largo = 0;
-  unsigned char minimo = 0x80, maximo = 0xBF;  // of the byte after the leader
-  if (lider >= 0xC2 && lider <= 0xDF) {
-    largo = 2;
-  } else if (lider >= 0xE0 && lider <= 0xEF) {
-    largo = 3;
-    if (lider == 0xE0) minimo = 0xA0;  // no overlong forms
-    if (lider == 0xED) maximo = 0x9F;  // no surrogates
-  } else if (lider >= 0xF0 && lider <= 0xF4) {
-    largo = 4;
-    if (lider == 0xF0) minimo = 0x90;
-    if (lider == 0xF4) maximo = 0x8F;  // nothing beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  if (quedan < largo || p[1] < minimo || p[1] > maximo) return 0;
+  const LiderUtf8& lider = kLideresUtf8[p[0]];
+  const std::size_t largo = std::size_t{lider.siguen} + 1;
+  if (lider.siguen == 0 || quedan < largo || p[1] < lider.minimo || p[1] > lider.maximo) return 0;
   for (std::size_t i = 2; i < largo; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
+    if (!ContinuacionUtf8(p[i])) return 0;
   }
   return largo;
 }

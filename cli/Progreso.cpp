@@ -4,19 +4,14 @@
 #include <string>
 
 #include "Nombres.h"
+#include "Utf8.h"
 
 namespace tildora {
 namespace {
 
 // Narrower than any terminal, so that the line never wraps and "\r" always reaches its start.
+// A character takes one column.
 constexpr std::size_t kColumnas = 79;
-
-// Columns of UTF-8 text: its bytes that start a character.
-std::size_t Columnas(std::string_view texto) {
-  std::size_t n = 0;
-  for (unsigned char c : texto) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 }  // namespace
 
@@ -28,14 +23,14 @@ void Progreso::Mostrar(std::size_t hechos, std::string_view nombre) {
   const std::string cuenta = std::to_string(hechos) + " de " + std::to_string(total_) + ": ";
   std::string linea = cuenta + std::string(nombre);
   // A long name keeps its end, which tells the files of one folder apart.
-  while (Columnas(linea) > kColumnas && !nombre.empty()) {
+  while (CaracteresUtf8(linea) > kColumnas && !nombre.empty()) {
     nombre.remove_prefix(1);
-    while (!nombre.empty() && (static_cast<unsigned char>(nombre.front()) & 0xC0) == 0x80) {
+    while (!nombre.empty() && ContinuacionUtf8(static_cast<unsigned char>(nombre.front()))) {
       nombre.remove_prefix(1);
     }
     linea = cuenta + "..." + std::string(nombre);
   }
-  const std::size_t columnas = Columnas(linea);
+  const std::size_t columnas = CaracteresUtf8(linea);
   if (columnas < columnas_) linea += std::string(columnas_ - columnas, ' ');
   std::cerr << '\r' << linea << std::flush;
   columnas_ = columnas;

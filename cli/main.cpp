@@ -1,5 +1,4 @@
 // tildora-cli: converts HTML files in place, as the window's GUARDAR does, for scripts.
-#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -8,14 +7,10 @@
 #include <vector>
 
 #include "Consola.h"
-#include "ConversionFichero.h"
-#include "CuadroMensaje.h"
-#include "Ficheros.h"
-#include "Guardar.h"
 #include "Mensajes.h"
+#include "Motor.h"
 #include "Nombres.h"
 #include "Progreso.h"
-#include "Razones.h"
 #include "Recorrido.h"
 #include "Version.h"
 
@@ -63,8 +58,6 @@ constexpr std::string_view kAyuda =
     "Si algo no funciona como dice esta ayuda, escribe a " TILDORA_CORREO "\n";
 
 constexpr std::string_view kPrueba = "Prueba «tildora-cli --help» para más información.\n";
-constexpr std::string_view kMensajeSalidaEsOrigen =
-    "La salida estándar es el propio fichero de origen; no se escribe en él.";
 // A batch of more files than this shows its progress on a terminal.
 constexpr std::size_t kPocos = 3;
 
@@ -72,8 +65,7 @@ enum class Modo { EnSitio, SalidaEstandar, Comprobar };
 
 struct Opciones {
   Modo modo = Modo::EnSitio;
-  std::optional<Codificacion> codificacion;
-  Alcance alcance = Alcance::Letras;
+  tildora::Opciones conversion;  // waits for its turn as long as the other conversion runs
   bool recursivo = false;
   bool nulos = false;  // names of --check separated by NUL
   std::vector<tildora::Fichero> ficheros;
@@ -93,107 +85,29 @@ void Error(std::string_view fichero, std::string_view mensaje) {
   std::cerr << ParaErrores(fichero) << ": " << mensaje << '\n';
 }
 
-// The conversion's failures, under the file's name.
-class CuadroConsola final : public tildora::CuadroMensaje {
- public:
-  explicit CuadroConsola(std::string_view fichero) : fichero_(fichero) {}
-  tildora::Respuesta Mostrar(std::string_view texto, tildora::Estilo, std::string_view) override {
-    Error(fichero_, texto);
-    return tildora::Respuesta::Aceptar;
-  }
-
- private:
-  std::string_view fichero_;
-};
-
-// Compares the converted text with the file as it stands, without keeping either.
-class Comparacion final : public tildora::Destino {
- public:
-  explicit Comparacion(tildora::FicheroLectura& original) : original_(original) {}
-  bool Escribir(const char* datos, std::size_t n) override {
-    while (igual_ && n > 0) {
-      if (inicio_ == fin_) {
-        const std::ptrdiff_t leido = original_.Leer(bloque_, sizeof bloque_);
-        if (leido < 0) return false;
-        if (leido == 0) {
-          igual_ = false;
-          break;
-        }
-        inicio_ = 0;
-        fin_ = static_cast<std::size_t>(leido);
-      }
-      const std::size_t tramo = std::min(n, fin_ - inicio_);
-      igual_ = std::memcmp(datos, bloque_ + inicio_, tramo) == 0;
-      datos += tramo;
-      n -= tramo;
-      inicio_ += tramo;
-    }
-    return true;
-  }
-  // True when the converted text is the whole file, byte for byte.
-  std::optional<bool> Igual() {
-    if (!igual_) return false;
-    if (inicio_ != fin_) return false;
-    const std::ptrdiff_t leido = original_.Leer(bloque_, 1);
-    if (leido < 0) return std::nullopt;
-    return leido == 0;
-  }
-
- private:
-  tildora::FicheroLectura& original_;
-  char bloque_[64 * 1024];
-  std::size_t inicio_ = 0, fin_ = 0;
-  bool igual_ = true;
-};
-
 // Returns whether the file failed, and for --check whether it would change.
-bool Procesar(const Opciones& opciones, const tildora::Fichero& dado, bool& cambiaria) {
+bool Procesar(const Opciones& opciones, const tildora::Fichero& fichero, bool& cambiaria) {
   static const bool salidaEnTerminal = tildora::SalidaEnTerminal();
-  const std::string& fichero = dado.nombre;
-  if (opciones.modo == Modo::EnSitio) {
-    CuadroConsola cuadro(fichero);
-    return tildora::Guardar(dado.ruta, cuadro, opciones.codificacion, tildora::Turno::Esperar,
-                            opciones.alcance) != tildora::ResultadoGuardar::Convertido;
-  }
-
-  tildora::FicheroLectura origen;
-  if (!origen.Abrir(dado.ruta)) {
-    Error(fichero, tildora::kMensajeOrigen);
-    return true;
-  }
-  if (opciones.modo == Modo::SalidaEstandar) {
-    // It would grow for as long as there is room on the disk.
-    if (origen.EsLaSalidaEstandar()) {
-      Error(fichero, kMensajeSalidaEsOrigen);
-      return true;
+  const auto resultado = [&] {
+    switch (opciones.modo) {
+      case Modo::SalidaEstandar:
+        // The converted text goes straight to the output, after what the stream holds.
+        std::cout.flush();
+        return tildora::Convertir(fichero.ruta, opciones.conversion);
+      case Modo::Comprobar:
+        return tildora::Comprobar(fichero.ruta, opciones.conversion);
+      case Modo::EnSitio:
+        break;
     }
-    std::cout.flush();
-    tildora::FicheroEscritura salida;
-    salida.UsarSalidaEstandar();
-    if (!tildora::ConvertirFichero(origen, opciones.codificacion, salida, opciones.alcance)) {
-      Error(fichero, tildora::kMensajeConversion);
-      return true;
-    }
-    return false;
-  }
-
-  tildora::FicheroLectura original;
-  if (!original.Abrir(dado.ruta)) {
-    Error(fichero, tildora::kMensajeOrigen);
+    return tildora::Guardar(fichero.ruta, opciones.conversion);
+  }();
+  if (!resultado) {
+    Error(fichero.nombre, tildora::Mensaje(resultado.fallo()));
     return true;
   }
-  Comparacion comparacion(original);
-  std::optional<bool> igual;
-  if (tildora::ConvertirFichero(origen, opciones.codificacion, comparacion, opciones.alcance)) {
-    igual = comparacion.Igual();
-  }
-  if (!igual) {
-    Error(fichero, tildora::kMensajeConversion);
-    return true;
-  }
-  if (!*igual) {
+  if (opciones.modo == Modo::Comprobar && resultado->cambia) {
     if (progreso) progreso->Borrar();
-    std::cout << (salidaEnTerminal ? tildora::Escapar(fichero) : fichero)
+    std::cout << (salidaEnTerminal ? tildora::Escapar(fichero.nombre) : fichero.nombre)
               << (opciones.nulos ? '\0' : '\n');
     cambiaria = true;
   }
@@ -216,7 +130,7 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
       std::cout << TILDORA_NOMBRE_VERSION "\n";
       return kSalidaBien;
     } else if (arg == "--all") {
-      opciones.alcance = Alcance::Todo;
+      opciones.conversion.alcance = Alcance::Todo;
     } else if (arg == "-r" || arg == "--recursive") {
       opciones.recursivo = true;
     } else if (arg == "--stdout") {
@@ -237,11 +151,11 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
         valor = arg.substr(std::strlen("--encoding="));
       }
       if (valor == "auto") {
-        opciones.codificacion.reset();
+        opciones.conversion.codificacion.reset();
       } else if (valor == "windows-1252") {
-        opciones.codificacion = Codificacion::Windows1252;
+        opciones.conversion.codificacion = Codificacion::Windows1252;
       } else if (valor == "utf-8") {
-        opciones.codificacion = Codificacion::Utf8;
+        opciones.conversion.codificacion = Codificacion::Utf8;
       } else {
         std::cerr << "tildora-cli: codificación no válida: " << ParaErrores(valor)
                   << " (auto, windows-1252 o utf-8)\n";
@@ -270,21 +184,6 @@ int ComprobarSalida(int estado) {
   return estado == kSalidaBien ? kSalidaFallo : estado;
 }
 
-// The failure of a walk, worded with the system's reason.
-std::string MensajeRecorrido(const tildora::ErrorRecorrido& error) {
-  switch (error.fallo) {
-    case tildora::FalloRecorrido::Abrir:
-      return "No se puede abrir la carpeta: " + tildora::Razon(error.error) + ".";
-    case tildora::FalloRecorrido::Listar:
-      return "No se puede leer la carpeta: " + tildora::Razon(error.error) + ".";
-    case tildora::FalloRecorrido::Comprobar:
-      return "No se puede comprobar qué es: " + tildora::Razon(error.error) + ".";
-    case tildora::FalloRecorrido::Bucle:
-      break;
-  }
-  return "La carpeta es una de las que la contienen; no se recorre otra vez.";
-}
-
 // With -r, each folder argument in place of the pages below it; what the walk could not open,
 // list or check is reported. Returns whether anything was.
 bool Expandir(Opciones& opciones) {
@@ -298,7 +197,7 @@ bool Expandir(Opciones& opciones) {
     }
     tildora::Recorrido recorrido = tildora::Recorrer(argumento.ruta);
     for (const tildora::ErrorRecorrido& error : recorrido.errores) {
-      Error(error.ruta, MensajeRecorrido(error));
+      Error(error.ruta, tildora::Mensaje(error));
     }
     fallo = fallo || !recorrido.errores.empty();
     for (tildora::PaginaRecorrida& pagina : recorrido.paginas) {

@@ -14,8 +14,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Windows 7 and later; the A functions are called by name, so no UNICODE. Every processor those
-# systems still run on has SSE2, which the converter's fast path uses. With TILDORA_SIN_SSE2 the
+# Windows 7 and later; the W functions are called by name, with UTF-16 paths and texts, so UNICODE
+# is not defined. Every processor those systems still run on has SSE2, which the converter's fast
+# path uses. With TILDORA_SIN_SSE2 the
 # build is for a processor without it, where the engine has only its scalar paths: a test build.
 if(TILDORA_SIN_SSE2)
   set(tildora_simd "-march=i686 -mno-sse2")

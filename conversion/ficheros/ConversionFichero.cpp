@@ -14,46 +14,62 @@
 namespace tildora {
 namespace {
 
-constexpr std::size_t kBloque = 256 * 1024;
-// Large writes cost the system much less per byte than the converter's default blocks; these
-// still stay in the processor's cache beside the block read.
-constexpr std::size_t kBloqueSalida = 256 * 1024;
+// The destination, noting whether it refused a write: the converter fails alike when a write
+// fails and when the tag depth leaves its range.
+class Vigilada final : public Destino {
+ public:
+  explicit Vigilada(Destino& salida) : salida_(salida) {}
+  bool Escribir(const char* datos, std::size_t n) override {
+    fallida_ = fallida_ || !salida_.Escribir(datos, n);
+    return !fallida_;
+  }
+  bool Fallida() const { return fallida_; }
 
-// Reads the file through the block into the converter. Takes no memory, so that it may run on
-// another thread.
-bool Convertir(FicheroLectura& origen, const Paginas& bloque, Conversor& conversor) {
+ private:
+  Destino& salida_;
+  bool fallida_ = false;
+};
+
+// Reads the file through the block into the converter; a read error goes in `error`. Takes no
+// memory, so that it may run on another thread.
+bool Convertir(FicheroLectura& origen, const Paginas& bloque, Conversor& conversor,
+               std::error_code& error) {
   std::ptrdiff_t n;
   while ((n = origen.Leer(bloque.Datos(), kBloque)) > 0) {
     if (!conversor.ConvertirBloque({bloque.Datos(), static_cast<std::size_t>(n)})) return false;
   }
-  return n == 0 && conversor.Terminar();
+  if (n < 0) {
+    error = UltimoError();
+    return false;
+  }
+  return conversor.Terminar();
 }
 
+// False when it failed; a read error goes in `error`.
 bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino& salida,
-                      Alcance alcance) {
+                      Alcance alcance, std::error_code& error) {
   const Paginas bloque(kBloque);
   // A file of one block is not worth a second thread.
   if (origen.Tamano() <= static_cast<std::int64_t>(kBloque)) {
-    const auto conversor =
-        std::make_unique<Conversor>(codificacion, salida, kBloqueSalida, alcance);
-    return Convertir(origen, bloque, *conversor);
+    const auto conversor = std::make_unique<Conversor>(codificacion, salida, kBloque, alcance);
+    return Convertir(origen, bloque, *conversor, error);
   }
 
   // This thread writes, so that every call that changes a file stays on the caller's thread;
   // the other one reads and converts.
   Relevo relevo(salida);
-  const auto conversor = std::make_unique<Conversor>(codificacion, relevo, kBloqueSalida, alcance);
+  const auto conversor = std::make_unique<Conversor>(codificacion, relevo, kBloque, alcance);
   bool convertido = false;
   std::thread conversion;
   try {
     conversion = std::thread([&] {
-      convertido = Convertir(origen, bloque, *conversor);
+      convertido = Convertir(origen, bloque, *conversor, error);
       relevo.Cerrar();
     });
   } catch (const std::exception&) {
     // No thread to spare: all on this one, straight to the destination.
-    const auto solo = std::make_unique<Conversor>(codificacion, salida, kBloqueSalida, alcance);
-    return Convertir(origen, bloque, *solo);
+    const auto solo = std::make_unique<Conversor>(codificacion, salida, kBloque, alcance);
+    return Convertir(origen, bloque, *solo, error);
   }
   const Separacion separacion(conversion);
   const bool escrito = relevo.Atender();
@@ -63,17 +79,24 @@ bool ConvertirEnHilos(FicheroLectura& origen, Codificacion codificacion, Destino
 
 }  // namespace
 
-bool ConvertirFichero(FicheroLectura& origen, std::optional<Codificacion> codificacion,
-                      Destino& salida, Alcance alcance) {
+std::optional<Fallo> ConvertirFichero(FicheroLectura& origen,
+                                      std::optional<Codificacion> codificacion, Destino& salida,
+                                      Alcance alcance) {
   // No memory for the buffers is a failed conversion like any other: nothing has been replaced.
   try {
     if (!codificacion) {
       codificacion = DetectarCodificacion(origen);
-      if (!codificacion || !origen.Rebobinar()) return false;
+      if (!codificacion) return Fallo{TipoFallo::Lectura, {}, {}};
+      if (!origen.Rebobinar()) return Fallo{TipoFallo::Lectura, {}, UltimoError()};
     }
-    return ConvertirEnHilos(origen, *codificacion, salida, alcance);
+    Vigilada vigilada(salida);
+    std::error_code lectura;
+    if (ConvertirEnHilos(origen, *codificacion, vigilada, alcance, lectura)) return std::nullopt;
+    if (vigilada.Fallida()) return Fallo{TipoFallo::Escritura, {}, {}};
+    if (lectura) return Fallo{TipoFallo::Lectura, {}, lectura};
+    return Fallo{TipoFallo::Nivel, {}, {}};
   } catch (const std::bad_alloc&) {
-    return false;
+    return Fallo{TipoFallo::Memoria, {}, {}};
   }
 }
 

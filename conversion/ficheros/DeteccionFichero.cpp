@@ -6,22 +6,19 @@
 #include <vector>
 
 #include "Paginas.h"
+#include "Utf8.h"
 
 namespace tildora {
 namespace {
 
 // Small, as the memory is fresh for every file and each thread has its own.
-constexpr std::size_t kBloque = 64 * 1024;
+constexpr std::size_t kBloqueDeteccion = 64 * 1024;
 // Several parts a thread, taken in turn, so that a thread the system lets wait holds up no
 // one. Smaller parts, or a thread for less than kPorHilo, gain less than they cost.
 constexpr std::int64_t kParteMinima = 1024 * 1024;
 constexpr std::int64_t kPorHilo = 4 * 1024 * 1024;
 constexpr unsigned kHilosMaximos = 8;
 constexpr unsigned kPartesMaximas = 4 * kHilosMaximos;
-
-bool Continuacion(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
 
 struct Parte {
   std::int64_t desde = 0, hasta = 0;
@@ -34,8 +31,8 @@ struct Parte {
 void Examinar(const FicheroLectura& origen, Parte& parte, const Paginas& bloque,
               std::atomic<bool>& decidido) {
   for (std::int64_t posicion = parte.desde; posicion < parte.hasta;) {
-    const auto pedidos = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(kBloque), parte.hasta - posicion));
+    const auto pedidos = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(kBloqueDeteccion), parte.hasta - posicion));
     const std::ptrdiff_t n = origen.LeerEn(bloque.Datos(), pedidos, posicion);
     if (n <= 0) {
       parte.leida = n == 0;  // a file cut short meanwhile ends here
@@ -60,10 +57,10 @@ std::optional<Codificacion> DetectarCodificacion(FicheroLectura& origen) {
     return DetectarEnPartes(origen, tamano, {partes, std::max(1u, hilos)});
   }
 
-  const Paginas bloque(kBloque);
+  const Paginas bloque(kBloqueDeteccion);
   DetectorCodificacion detector;
   std::ptrdiff_t n = 0;
-  while (!detector.Decidido() && (n = origen.Leer(bloque.Datos(), kBloque)) > 0) {
+  while (!detector.Decidido() && (n = origen.Leer(bloque.Datos(), kBloqueDeteccion)) > 0) {
     detector.Alimentar({bloque.Datos(), static_cast<std::size_t>(n)});
   }
   if (!detector.Decidido() && n < 0) return std::nullopt;
@@ -84,7 +81,7 @@ std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::
       unsigned char siguientes[3];
       const std::ptrdiff_t n = origen.LeerEn(reinterpret_cast<char*>(siguientes), 3, corte);
       if (n < 0) return std::nullopt;
-      for (std::ptrdiff_t j = 0; j < n && Continuacion(siguientes[j]); ++j) ++corte;
+      for (std::ptrdiff_t j = 0; j < n && ContinuacionUtf8(siguientes[j]); ++j) ++corte;
     }
     corte = std::max(corte, desde);
     Parte& parte = trozos[i - 1];
@@ -98,7 +95,7 @@ std::optional<Codificacion> DetectarEnPartes(const FicheroLectura& origen, std::
   // reported.
   std::vector<Paginas> bloques;
   bloques.reserve(hilos);
-  for (unsigned i = 0; i < hilos; ++i) bloques.emplace_back(kBloque);
+  for (unsigned i = 0; i < hilos; ++i) bloques.emplace_back(kBloqueDeteccion);
   std::atomic<unsigned> siguiente{0};
   std::atomic<bool> decidido{false};
   const auto examinarPartes = [&](const Paginas& bloque) {

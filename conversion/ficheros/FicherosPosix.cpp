@@ -14,26 +14,11 @@
 #include <vector>
 
 #include "Ficheros.h"
+#include "Paginas.h"
+#include "Trabajo.h"
 
 namespace tildora {
 namespace {
-
-int Fd(std::intptr_t manejador) {
-  return static_cast<int>(manejador);
-}
-
-bool EscribirTodo(int fd, const char* datos, std::size_t n) {
-  while (n > 0) {
-    const ssize_t escrito = ::write(fd, datos, n);
-    if (escrito < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    datos += escrito;
-    n -= static_cast<std::size_t>(escrito);
-  }
-  return true;
-}
 
 // Repeats a read that a signal interrupted.
 template <typename Lectura>
@@ -42,11 +27,6 @@ std::ptrdiff_t SinInterrupcion(Lectura leer) {
     const ssize_t leido = leer();
     if (leido >= 0 || errno != EINTR) return leido;
   }
-}
-
-void CerrarFd(std::intptr_t& fd) {
-  if (fd >= 0) ::close(Fd(fd));
-  fd = -1;
 }
 
 std::int64_t Nanosegundos(const timespec& t) {
@@ -59,30 +39,41 @@ Huella HuellaDe(const struct stat& st) {
           Nanosegundos(st.st_ctim)};
 }
 
+// A file just opened without blocking, once it is known to be a regular one: blocking again.
+// A folder is refused with EISDIR, anything else that is not a regular file with ENODEV.
+std::error_code Regular(int fd, struct stat& st) {
+  if (::fstat(fd, &st) != 0) return UltimoError();
+  if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+  if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::no_such_device);
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return UltimoError();
+  return {};
+}
+
 // Opens a folder for the *at calls, fsync and the file flags; one we may pass through but not
 // read only for the *at calls. A path longer than the system takes is opened a folder at a time.
-int AbrirCarpeta(int base, const std::string& ruta) {
+Manejador AbrirCarpeta(int base, const std::string& ruta) {
   for (const int modo : {O_RDONLY, O_PATH}) {
-    const int fd = ::openat(base, ruta.c_str(), modo | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) return fd;
+    Manejador fd(::openat(base, ruta.c_str(), modo | O_DIRECTORY | O_CLOEXEC));
+    if (fd) return fd;
     if (errno == ENAMETOOLONG) break;
-    if (errno != EACCES) return -1;
+    if (errno != EACCES) return {};
   }
-  if (errno != ENAMETOOLONG) return -1;
+  if (errno != ENAMETOOLONG) return {};
   std::size_t inicio = 0;
-  int actual = ruta[0] == '/' ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : ::dup(base);
-  while (actual >= 0 && inicio < ruta.size()) {
+  Manejador actual(ruta[0] == '/' ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : ::dup(base));
+  while (actual && inicio < ruta.size()) {
     std::size_t fin = ruta.find('/', inicio);
     if (fin == std::string::npos) fin = ruta.size();
     if (fin > inicio) {
       const std::string parte = ruta.substr(inicio, fin - inicio);
       const bool ultima = ruta.find_first_not_of('/', fin) == std::string::npos;
-      int siguiente =
-          ultima ? ::openat(actual, parte.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-      if (siguiente < 0)
-        siguiente = ::openat(actual, parte.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-      ::close(actual);
-      actual = siguiente;
+      Manejador siguiente(
+          ultima ? ::openat(actual.get(), parte.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+      if (!siguiente) {
+        siguiente =
+            Manejador(::openat(actual.get(), parte.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      }
+      actual = std::move(siguiente);
     }
     inicio = fin + 1;
   }
@@ -90,15 +81,15 @@ int AbrirCarpeta(int base, const std::string& ruta) {
 }
 
 // After a rename the folder's entry itself must reach the disk.
-void SincronizarCarpeta(std::intptr_t carpeta) {
-  ::fsync(Fd(carpeta));
+void SincronizarCarpeta(const Manejador& carpeta) {
+  ::fsync(carpeta.get());
 }
 
 // Append-only and immutable files and folders refuse a replacement, or let a new file be made
 // and never removed again.
-bool Protegido(std::intptr_t fd) {
+bool Protegido(const Manejador& fd) {
   int banderas = 0;
-  if (::ioctl(Fd(fd), FS_IOC_GETFLAGS, &banderas) != 0) return false;  // no such flags here
+  if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &banderas) != 0) return false;  // no such flags here
   return (banderas & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
@@ -159,7 +150,7 @@ std::string NombreJunto(std::string nombre) {
   constexpr std::size_t kHuella = 16;
   if (1 + nombre.size() + kSufijo.size() > NAME_MAX) {
     std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a: the same in every build
-    for (const unsigned char c : nombre) hash = (hash ^ c) * 1099511628211ULL;
+    for (const char c : nombre) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
     char huella[kHuella + 1];
     std::snprintf(huella, sizeof huella, "%016llx", static_cast<unsigned long long>(hash));
     nombre = nombre.substr(0, NAME_MAX - 1 - kSufijo.size() - kHuella) + huella;
@@ -168,7 +159,6 @@ std::string NombreJunto(std::string nombre) {
 }
 
 bool CopiarContenido(int entrada, int salida) {
-  constexpr std::size_t kBloque = 256 * 1024;
   const auto bloque = std::make_unique<char[]>(kBloque);
   std::int64_t posicion = 0;
   for (;;) {
@@ -182,178 +172,191 @@ bool CopiarContenido(int entrada, int salida) {
 
 }  // namespace
 
-bool FicheroLectura::Abrir(const std::string& ruta) {
-  Cerrar();
-  // Non-blocking so that a FIFO cannot hang the open; it is refused below.
-  const int fd = ::open(ruta.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return false;
+bool EscribirTodo(int fd, const char* datos, std::size_t n) {
+  while (n > 0) {
+    const ssize_t escrito = ::write(fd, datos, n);
+    if (escrito < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    datos += escrito;
+    n -= static_cast<std::size_t>(escrito);
   }
-  manejador_ = fd;
   return true;
 }
 
+Manejador::Manejador(Nativo nativo) : nativo_(nativo < 0 ? kNinguno : nativo) {}
+
+std::error_code Manejador::Cerrar() {
+  if (nativo_ == kNinguno) return {};
+  const bool bien = ::close(std::exchange(nativo_, kNinguno)) == 0;
+  return bien ? std::error_code() : UltimoError();
+}
+
+std::error_code UltimoError() {
+  return {errno, std::system_category()};
+}
+
+bool SonElMismo(Manejador::Nativo a, Manejador::Nativo b) {
+  struct stat uno, otro;
+  return ::fstat(a, &uno) == 0 && ::fstat(b, &otro) == 0 && uno.st_dev == otro.st_dev &&
+         uno.st_ino == otro.st_ino;
+}
+
+std::error_code FicheroLectura::Abrir(const std::string& ruta) {
+  // Non-blocking so that a FIFO cannot hang the open; it is refused.
+  Manejador fd(::open(ruta.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return UltimoError();
+  struct stat st;
+  if (const std::error_code error = Regular(fd.get(), st)) return error;
+  manejador_ = std::move(fd);
+  return {};
+}
+
 std::ptrdiff_t FicheroLectura::Leer(char* datos, std::size_t n) {
-  return SinInterrupcion([&] { return ::read(Fd(manejador_), datos, n); });
+  return SinInterrupcion([&] { return ::read(manejador_.get(), datos, n); });
 }
 
 std::ptrdiff_t FicheroLectura::LeerEn(char* datos, std::size_t n, std::int64_t posicion) const {
   return SinInterrupcion(
-      [&] { return ::pread(Fd(manejador_), datos, n, static_cast<off_t>(posicion)); });
+      [&] { return ::pread(manejador_.get(), datos, n, static_cast<off_t>(posicion)); });
 }
 
 std::int64_t FicheroLectura::Tamano() const {
   struct stat st;
-  return ::fstat(Fd(manejador_), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+  return ::fstat(manejador_.get(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
 bool FicheroLectura::Rebobinar() {
-  return ::lseek(Fd(manejador_), 0, SEEK_SET) == 0;
+  return ::lseek(manejador_.get(), 0, SEEK_SET) == 0;
 }
 
-void FicheroLectura::Cerrar() {
-  CerrarFd(manejador_);
-}
-
-bool FicheroLectura::EsLaSalidaEstandar() const {
-  struct stat fichero, salida;
-  return ::fstat(Fd(manejador_), &fichero) == 0 && ::fstat(STDOUT_FILENO, &salida) == 0 &&
-         fichero.st_dev == salida.st_dev && fichero.st_ino == salida.st_ino;
-}
-
-Origen::~Origen() {
-  CerrarFd(carpeta_);
-}
-
-bool Origen::Abrir(const std::string& ruta) {
-  fichero_.Cerrar();
-  CerrarFd(carpeta_);
+std::error_code Origen::Abrir(const std::string& ruta) {
   // A link is followed by hand, a folder at a time, so that the folder of the file itself is
   // the one held.
   constexpr int kSaltos = 40;
   std::string camino = ruta;
-  int base = AT_FDCWD;
+  Manejador base;  // none: the current folder
   for (int salto = 0; salto <= kSaltos; ++salto) {
     const auto barra = camino.rfind('/');
     const std::string nombre = barra == std::string::npos ? camino : camino.substr(barra + 1);
-    if (nombre.empty() || nombre == "." || nombre == "..") break;
+    // A path that ends in a folder's name.
+    if (nombre.empty() || nombre == "." || nombre == "..") {
+      return std::make_error_code(std::errc::is_a_directory);
+    }
     const std::string carpeta =
         barra == std::string::npos ? "." : (barra == 0 ? "/" : camino.substr(0, barra));
-    const int fd = AbrirCarpeta(base, carpeta);
-    if (base != AT_FDCWD) ::close(base);
-    base = fd;
-    if (fd < 0) return false;
+    Manejador fd = AbrirCarpeta(base ? base.get() : AT_FDCWD, carpeta);
+    if (!fd) return UltimoError();
+    base = std::move(fd);
 
     struct stat st;
-    if (::fstatat(fd, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) break;
-    if (S_ISLNK(st.st_mode)) {
-      std::vector<char> destino(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) +
-                                1);
-      const ssize_t n = ::readlinkat(fd, nombre.c_str(), destino.data(), destino.size());
-      if (n <= 0 || static_cast<std::size_t>(n) == destino.size()) break;
-      camino.assign(destino.data(), static_cast<std::size_t>(n));
-      continue;
+    if (::fstatat(base.get(), nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return UltimoError();
+    if (!S_ISLNK(st.st_mode)) return Abrir(std::move(base), nombre);
+    std::vector<char> destino(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t n = ::readlinkat(base.get(), nombre.c_str(), destino.data(), destino.size());
+    if (n < 0) return UltimoError();
+    if (n == 0 || static_cast<std::size_t>(n) == destino.size()) {
+      return std::make_error_code(std::errc::filename_too_long);  // changed while it was read
     }
-    // Non-blocking so that a FIFO cannot hang the open; it is refused below.
-    const int fichero =
-        ::openat(fd, nombre.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fichero < 0) break;
-    if (::fstat(fichero, &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::fcntl(fichero, F_SETFL, ::fcntl(fichero, F_GETFL) & ~O_NONBLOCK) != 0) {
-      ::close(fichero);
-      break;
-    }
-    fichero_.manejador_ = fichero;
-    carpeta_ = fd;
-    nombre_ = nombre;
-    huella_ = HuellaDe(st);
-    return true;
+    camino.assign(destino.data(), static_cast<std::size_t>(n));
   }
-  if (base != AT_FDCWD) ::close(base);
-  return false;
+  return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+}
+
+std::error_code Origen::Abrir(Manejador carpeta, const std::string& nombre) {
+  // Non-blocking so that a FIFO cannot hang the open; it is refused.
+  Manejador fd(
+      ::openat(carpeta.get(), nombre.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) return UltimoError();
+  struct stat st;
+  if (const std::error_code error = Regular(fd.get(), st)) return error;
+  fichero_ = FicheroLectura(std::move(fd));
+  carpeta_ = std::move(carpeta);
+  nombre_ = nombre;
+  huella_ = HuellaDe(st);
+  return {};
 }
 
 bool Origen::SinCambios() const {
   struct stat abierto, nombrado;
-  return ::fstat(Fd(fichero_.manejador_), &abierto) == 0 && HuellaDe(abierto) == huella_ &&
-         ::fstatat(Fd(carpeta_), nombre_.c_str(), &nombrado, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return ::fstat(fichero_.manejador().get(), &abierto) == 0 && HuellaDe(abierto) == huella_ &&
+         ::fstatat(carpeta_.get(), nombre_.c_str(), &nombrado, AT_SYMLINK_NOFOLLOW) == 0 &&
          nombrado.st_dev == abierto.st_dev && nombrado.st_ino == abierto.st_ino;
 }
 
-void FicheroEscritura::UsarSalidaEstandar() {
-  Cerrar();
-  manejador_ = STDOUT_FILENO;
-  propio_ = false;
-}
-
-bool FicheroEscritura::Escribir(const char* datos, std::size_t n) {
-  if (manejador_ < 0 || !EscribirTodo(Fd(manejador_), datos, n)) return false;
-  escritos_ += static_cast<std::int64_t>(n);
-  return true;
-}
-
-bool FicheroEscritura::Sincronizar() {
-  return manejador_ >= 0 && ::fsync(Fd(manejador_)) == 0;
-}
-
-bool FicheroEscritura::Cerrar() {
-  bool bien = true;
-  if (manejador_ >= 0 && propio_) bien = ::close(Fd(manejador_)) == 0;
-  manejador_ = -1;
-  propio_ = false;
-  return bien;
-}
-
-Reemplazo ReemplazarOrigen(Origen& origen, FicheroEscritura& temporal) {
-  const int fuente = Fd(origen.fichero_.manejador_);
-  const int carpeta = Fd(origen.carpeta_);
-  const char* const nombre = origen.nombre_.c_str();
+std::optional<Fallo> Origen::Reemplazar(Temporal& temporal) {
+  const int fuente = fichero_.manejador().get();
+  const int carpeta = carpeta_.get();
+  const char* const nombre = nombre_.c_str();
+  // The scratch file goes with every failure; the system's error is taken before.
+  const auto fallar = [&temporal](TipoFallo tipo, std::error_code error) {
+    temporal.Descartar();
+    return Fallo{tipo, {}, error};
+  };
   struct stat st, nuevo;
-  if (::fstat(fuente, &st) != 0 || ::fstat(Fd(temporal.manejador_), &nuevo) != 0) {
-    return Reemplazo::Fallido;
+  if (::fstat(fuente, &st) != 0 || ::fstat(temporal.manejador().get(), &nuevo) != 0) {
+    return fallar(TipoFallo::Reemplazo, UltimoError());
   }
   // Read-only for everybody means read-only for us too, even as root.
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Reemplazo::Fallido;
-  if (::faccessat(carpeta, nombre, W_OK, 0) != 0) return Reemplazo::Fallido;
-  if (Protegido(origen.fichero_.manejador_) || Protegido(origen.carpeta_)) {
-    return Reemplazo::Fallido;
+  const std::error_code denegado = std::make_error_code(std::errc::permission_denied);
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return fallar(TipoFallo::Reemplazo, denegado);
+  }
+  if (::faccessat(carpeta, nombre, W_OK, 0) != 0) {
+    return fallar(TipoFallo::Reemplazo, UltimoError());
+  }
+  if (Protegido(fichero_.manejador()) || Protegido(carpeta_)) {
+    return fallar(TipoFallo::Reemplazo, std::make_error_code(std::errc::operation_not_permitted));
   }
 
   // A copy left by a killed run goes, whichever way this run replaces the file.
-  const std::string junto = NombreJunto(origen.nombre_);
+  const std::string junto = NombreJunto(nombre_);
   ::unlinkat(carpeta, junto.c_str(), 0);
   // On the source's filesystem the scratch file itself takes the name.
   if (nuevo.st_dev == st.st_dev) {
-    if (!CopiarAtributos(Fd(temporal.manejador_), fuente, st)) return Reemplazo::Fallido;
-    if (!origen.SinCambios()) return Reemplazo::Cambiado;
-    if (::renameat(Fd(temporal.carpeta_), temporal.nombre_.c_str(), carpeta, nombre) == 0) {
-      SincronizarCarpeta(origen.carpeta_);
-      return Reemplazo::Hecho;
+    if (!CopiarAtributos(temporal.manejador().get(), fuente, st)) {
+      return fallar(TipoFallo::Reemplazo, UltimoError());
     }
-    if (errno != EXDEV) return Reemplazo::Fallido;
+    if (!SinCambios()) return fallar(TipoFallo::Cambiado, {});
+    const std::error_code error = temporal.PonerEnLugarDe(carpeta_, nombre_);
+    if (!error) {
+      SincronizarCarpeta(carpeta_);
+      return std::nullopt;
+    }
+    if (error != std::errc::cross_device_link) return fallar(TipoFallo::Reemplazo, error);
   }
 
   // Elsewhere a copy beside the source keeps the final rename on one filesystem.
-  const int salida =
-      ::openat(carpeta, junto.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (salida < 0) return Reemplazo::Fallido;
-  bool bien =
-      CopiarContenido(Fd(temporal.manejador_), salida) && CopiarAtributos(salida, fuente, st);
-  bien = ::close(salida) == 0 && bien;
+  Manejador salida(
+      ::openat(carpeta, junto.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!salida) return fallar(TipoFallo::Reemplazo, UltimoError());
+  std::error_code error;
+  if (!CopiarContenido(temporal.manejador().get(), salida.get()) ||
+      !CopiarAtributos(salida.get(), fuente, st)) {
+    error = UltimoError();
+  }
+  if (const std::error_code cierre = salida.Cerrar(); cierre && !error) error = cierre;
   temporal.Cerrar();
-  Reemplazo resultado = Reemplazo::Fallido;
-  if (bien && !origen.SinCambios()) {
-    resultado = Reemplazo::Cambiado;
-  } else if (bien && ::renameat(carpeta, junto.c_str(), carpeta, nombre) == 0) {
-    SincronizarCarpeta(origen.carpeta_);
-    return Reemplazo::Hecho;
+  std::optional<Fallo> fallo;
+  if (error) {
+    fallo = Fallo{TipoFallo::Reemplazo, {}, error};
+  } else if (!SinCambios()) {
+    fallo = Fallo{TipoFallo::Cambiado, {}, {}};
+  } else if (::renameat(carpeta, junto.c_str(), carpeta, nombre) == 0) {
+    SincronizarCarpeta(carpeta_);
+    temporal.Descartar();
+    return std::nullopt;
+  } else {
+    fallo = Fallo{TipoFallo::Reemplazo, {}, UltimoError()};
   }
   ::unlinkat(carpeta, junto.c_str(), 0);
-  return resultado;
+  temporal.Descartar();
+  return fallo;
+}
+
+Manejador::Nativo SalidaEstandar() {
+  return STDOUT_FILENO;
 }
 
 }  // namespace tildora

@@ -3,23 +3,18 @@
 #include <aclapi.h>
 
 #include <atomic>
+#include <cassert>
 #include <cwchar>
 #include <memory>
 
 #include "Ficheros.h"
-#include "Mensajes.h"
+#include "Paginas.h"
 #include "Rutas.h"
 #include "TextoWindows.h"
+#include "Trabajo.h"
 
 namespace tildora {
 namespace {
-
-HANDLE Manejador(std::intptr_t manejador) {
-  return reinterpret_cast<HANDLE>(manejador);
-}
-std::intptr_t Entero(HANDLE manejador) {
-  return reinterpret_cast<std::intptr_t>(manejador);
-}
 
 std::int64_t Entero64(DWORD alto, DWORD bajo) {
   return static_cast<std::int64_t>((std::uint64_t{alto} << 32) | bajo);
@@ -31,11 +26,15 @@ std::int64_t Entero64(DWORD alto, DWORD bajo) {
 // closes it before the rename.)
 constexpr DWORD kCompartirTodo = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Opens through the long form; a path that has none opens nothing.
-HANDLE AbrirRuta(const std::wstring& ruta, DWORD acceso, DWORD compartir, DWORD creacion,
-                 DWORD atributos) {
-  if (ruta.empty()) return INVALID_HANDLE_VALUE;
-  return ::CreateFileW(ruta.c_str(), acceso, compartir, nullptr, creacion, atributos, nullptr);
+// Opens through the long form; a path that has none opens nothing (ERROR_INVALID_NAME).
+Manejador AbrirRuta(const std::wstring& ruta, DWORD acceso, DWORD compartir, DWORD creacion,
+                    DWORD atributos) {
+  if (ruta.empty()) {
+    ::SetLastError(ERROR_INVALID_NAME);
+    return {};
+  }
+  return Manejador(
+      ::CreateFileW(ruta.c_str(), acceso, compartir, nullptr, creacion, atributos, nullptr));
 }
 
 // The path the handle's file has now, links resolved, in the long form.
@@ -75,24 +74,10 @@ bool MismoFichero(const Huella& a, const Huella& b) {
 
 // Whether the path leads to the file of that identity now.
 bool LlevaA(const std::wstring& ruta, const Huella& huella) {
-  const HANDLE otro = AbrirRuta(ruta, FILE_READ_ATTRIBUTES, kCompartirTodo, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS);
-  if (otro == INVALID_HANDLE_VALUE) return false;
+  const Manejador otro = AbrirRuta(ruta, FILE_READ_ATTRIBUTES, kCompartirTodo, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS);
   Huella nombrado;
-  const bool mismo = HuellaDe(otro, nombrado) && MismoFichero(nombrado, huella);
-  ::CloseHandle(otro);
-  return mismo;
-}
-
-bool EscribirTodo(HANDLE fichero, const char* datos, std::size_t n) {
-  while (n > 0) {
-    const DWORD tramo = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
-    DWORD escrito = 0;
-    if (!::WriteFile(fichero, datos, tramo, &escrito, nullptr) || escrito == 0) return false;
-    datos += escrito;
-    n -= escrito;
-  }
-  return true;
+  return otro && HuellaDe(otro.get(), nombrado) && MismoFichero(nombrado, huella);
 }
 
 // The volume root ("\\?\C:\") that holds the path.
@@ -135,7 +120,7 @@ void HeredarDe(HANDLE origen, const std::wstring& nuevo, DWORD atributos) {
 // the source aside first and the new file in after, and a death in between leaves no source.
 // Another program that has the source open for a moment (a scanner, an indexer, or another
 // conversion looking at it; Wine refuses while any handle is open) is waited for, a little.
-bool PonerEnLugarDe(const std::wstring& nuevo, const std::wstring& origen) {
+bool Renombrar(const std::wstring& nuevo, const std::wstring& origen) {
   for (int intento = 0;; ++intento) {
     if (::MoveFileExW(nuevo.c_str(), origen.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -151,28 +136,51 @@ bool PonerEnLugarDe(const std::wstring& nuevo, const std::wstring& origen) {
 
 // A copy of the scratch file beside the source, so that the replacement stays on one volume.
 bool Copiar(const std::string& rutaTemporal, const std::wstring& copia) {
-  const HANDLE salida = AbrirRuta(copia, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
-  if (salida == INVALID_HANDLE_VALUE) return false;
-  bool bien = false;
+  Manejador salida = AbrirRuta(copia, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+  if (!salida) return false;
   FicheroLectura entrada;
-  if (entrada.Abrir(rutaTemporal)) {
-    constexpr std::size_t kBloque = 256 * 1024;
+  bool bien = !entrada.Abrir(rutaTemporal);
+  if (bien) {
     const auto bloque = std::make_unique<char[]>(kBloque);
     std::ptrdiff_t n = 0;
-    bien = true;
     while (bien && (n = entrada.Leer(bloque.get(), kBloque)) > 0) {
-      bien = EscribirTodo(salida, bloque.get(), static_cast<std::size_t>(n));
+      bien = EscribirTodo(salida.get(), bloque.get(), static_cast<std::size_t>(n));
     }
-    bien = bien && n == 0 && ::FlushFileBuffers(salida);
+    bien = bien && n == 0 && ::FlushFileBuffers(salida.get());
   }
-  bien = ::CloseHandle(salida) && bien;
-  return bien;
+  return !salida.Cerrar() && bien;
 }
 
 // Held by this process: the named mutex is recursive within a thread, the turn must not be.
 std::atomic<bool> turnoTomado{false};
 
+std::error_code Denegado() {
+  return std::make_error_code(std::errc::permission_denied);
+}
+
 }  // namespace
+
+bool EscribirTodo(HANDLE fichero, const char* datos, std::size_t n) {
+  while (n > 0) {
+    const DWORD tramo = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    DWORD escrito = 0;
+    if (!::WriteFile(fichero, datos, tramo, &escrito, nullptr) || escrito == 0) return false;
+    datos += escrito;
+    n -= escrito;
+  }
+  return true;
+}
+
+Manejador::Manejador(Nativo nativo) : nativo_(nativo == INVALID_HANDLE_VALUE ? kNinguno : nativo) {}
+
+std::error_code Manejador::Cerrar() {
+  if (nativo_ == kNinguno) return {};
+  return ::CloseHandle(std::exchange(nativo_, kNinguno)) ? std::error_code() : UltimoError();
+}
+
+std::error_code UltimoError() {
+  return {static_cast<int>(::GetLastError()), std::system_category()};
+}
 
 std::wstring Utf16(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -226,26 +234,33 @@ bool NombreAntes(std::wstring_view a, std::wstring_view b) {
                                 static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
 }
 
-bool FicheroLectura::Abrir(const std::string& ruta) {
-  Cerrar();
-  const HANDLE fichero = AbrirRuta(RutaLarga(ruta), GENERIC_READ, kCompartirTodo, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
-  if (fichero == INVALID_HANDLE_VALUE) return false;
+bool SonElMismo(Manejador::Nativo a, Manejador::Nativo b) {
+  Huella uno, otro;
+  return ::GetFileType(a) == FILE_TYPE_DISK && ::GetFileType(b) == FILE_TYPE_DISK &&
+         HuellaDe(a, uno) && HuellaDe(b, otro) && MismoFichero(uno, otro);
+}
+
+std::error_code FicheroLectura::Abrir(const std::string& ruta) {
+  Manejador fichero = AbrirRuta(RutaLarga(ruta), GENERIC_READ, kCompartirTodo, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+  if (!fichero) return UltimoError();
   // Devices such as "CON" or a pipe are not files to convert.
   BY_HANDLE_FILE_INFORMATION info;
-  if (::GetFileType(fichero) != FILE_TYPE_DISK || !::GetFileInformationByHandle(fichero, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    ::CloseHandle(fichero);
-    return false;
+  if (::GetFileType(fichero.get()) != FILE_TYPE_DISK) {
+    return std::make_error_code(std::errc::no_such_device);
   }
-  manejador_ = Entero(fichero);
-  return true;
+  if (!::GetFileInformationByHandle(fichero.get(), &info)) return UltimoError();
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return std::make_error_code(std::errc::is_a_directory);
+  }
+  manejador_ = std::move(fichero);
+  return {};
 }
 
 std::ptrdiff_t FicheroLectura::Leer(char* datos, std::size_t n) {
   const DWORD tramo = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
   DWORD leido = 0;
-  if (!::ReadFile(Manejador(manejador_), datos, tramo, &leido, nullptr)) return -1;
+  if (!::ReadFile(manejador_.get(), datos, tramo, &leido, nullptr)) return -1;
   return static_cast<std::ptrdiff_t>(leido);
 }
 
@@ -257,7 +272,7 @@ std::ptrdiff_t FicheroLectura::LeerEn(char* datos, std::size_t n, std::int64_t p
   desde.Offset = static_cast<DWORD>(posicion);
   desde.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(posicion) >> 32);
   DWORD leido = 0;
-  if (!::ReadFile(Manejador(manejador_), datos, tramo, &leido, &desde)) {
+  if (!::ReadFile(manejador_.get(), datos, tramo, &leido, &desde)) {
     return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
   }
   return static_cast<std::ptrdiff_t>(leido);
@@ -265,169 +280,169 @@ std::ptrdiff_t FicheroLectura::LeerEn(char* datos, std::size_t n, std::int64_t p
 
 std::int64_t FicheroLectura::Tamano() const {
   LARGE_INTEGER tamano;
-  return ::GetFileSizeEx(Manejador(manejador_), &tamano) ? tamano.QuadPart : -1;
+  return ::GetFileSizeEx(manejador_.get(), &tamano) ? tamano.QuadPart : -1;
 }
 
 bool FicheroLectura::Rebobinar() {
   LARGE_INTEGER cero{};
-  return ::SetFilePointerEx(Manejador(manejador_), cero, nullptr, FILE_BEGIN);
+  return ::SetFilePointerEx(manejador_.get(), cero, nullptr, FILE_BEGIN);
 }
-
-void FicheroLectura::Cerrar() {
-  if (manejador_ != -1) ::CloseHandle(Manejador(manejador_));
-  manejador_ = -1;
-}
-
-bool FicheroLectura::EsLaSalidaEstandar() const {
-  Huella fichero, salida;
-  const HANDLE estandar = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  return estandar && estandar != INVALID_HANDLE_VALUE &&
-         ::GetFileType(estandar) == FILE_TYPE_DISK && HuellaDe(Manejador(manejador_), fichero) &&
-         HuellaDe(estandar, salida) && MismoFichero(fichero, salida);
-}
-
-void FicheroEscritura::UsarSalidaEstandar() {
-  Cerrar();
-  const HANDLE salida = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  manejador_ = salida ? Entero(salida) : -1;
-  propio_ = false;
-}
-
-bool FicheroEscritura::Escribir(const char* datos, std::size_t n) {
-  if (manejador_ == -1 || !EscribirTodo(Manejador(manejador_), datos, n)) return false;
-  escritos_ += static_cast<std::int64_t>(n);
-  return true;
-}
-
-bool FicheroEscritura::Sincronizar() {
-  return manejador_ != -1 && ::FlushFileBuffers(Manejador(manejador_));
-}
-
-bool FicheroEscritura::Cerrar() {
-  bool bien = true;
-  if (manejador_ != -1 && propio_) bien = ::CloseHandle(Manejador(manejador_));
-  manejador_ = -1;
-  propio_ = false;
-  return bien;
-}
-
-Origen::~Origen() = default;
 
 // The link, if the path is one, is resolved here once: the file read is the file replaced,
 // wherever the link points later.
-bool Origen::Abrir(const std::string& ruta) {
-  if (!fichero_.Abrir(ruta)) return false;
-  const HANDLE fichero = Manejador(fichero_.manejador_);
+std::error_code Origen::Abrir(const std::string& ruta) {
+  if (const std::error_code error = fichero_.Abrir(ruta)) return error;
+  const HANDLE fichero = fichero_.manejador().get();
   if (!HuellaDe(fichero, huella_)) {
+    const std::error_code error = UltimoError();
     fichero_.Cerrar();
-    return false;
+    return error;
   }
   // Wine 8 reports no final path longer than MAX_PATH, and drops a name's final dot
-  // ("both.html." for "both.html"); the path as given stands in there, and the check before
+  // ("both.html" for "both.html."); the path as given stands in there, and the check before
   // the rename still holds it to the file read.
-  std::wstring final = RutaFinal(fichero);
-  if (final.empty() || !LlevaA(final, huella_)) final = RutaLarga(ruta);
-  nombre_ = Utf8(final);
-  return true;
+  rutaFinal_ = RutaFinal(fichero);
+  if (rutaFinal_.empty() || !LlevaA(rutaFinal_, huella_)) rutaFinal_ = RutaLarga(ruta);
+  return {};
 }
 
 bool Origen::SinCambios() const {
   Huella ahora;
-  return HuellaDe(Manejador(fichero_.manejador_), ahora) && ahora == huella_ &&
-         LlevaA(Utf16(nombre_), huella_);
+  return HuellaDe(fichero_.manejador().get(), ahora) && ahora == huella_ &&
+         LlevaA(rutaFinal_, huella_);
 }
 
-Reemplazo ReemplazarOrigen(Origen& origen, FicheroEscritura& temporal) {
-  const std::wstring ruta = Utf16(origen.nombre_);
-  const std::wstring rutaTemporal = RutaLarga(temporal.nombre_);
-  const HANDLE fuente = Manejador(origen.fichero_.manejador_);
+std::optional<Fallo> Origen::Reemplazar(Temporal& temporal) {
+  const std::wstring& ruta = rutaFinal_;
+  const std::wstring rutaTemporal = RutaLarga(temporal.ruta());
+  // The scratch file goes with every failure; the system's error is taken before.
+  const auto fallar = [&temporal](TipoFallo tipo, std::error_code error) {
+    temporal.Descartar();
+    return Fallo{tipo, {}, error};
+  };
   BY_HANDLE_FILE_INFORMATION info;
-  if (rutaTemporal.empty() || !::GetFileInformationByHandle(fuente, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-    return Reemplazo::Fallido;
+  if (!::GetFileInformationByHandle(fichero_.manejador().get(), &info)) {
+    return fallar(TipoFallo::Reemplazo, UltimoError());
   }
-  if (!temporal.Cerrar()) return Reemplazo::Fallido;
+  if (rutaTemporal.empty() ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    return fallar(TipoFallo::Reemplazo, Denegado());
+  }
+  if (const std::error_code error = temporal.Cerrar()) return fallar(TipoFallo::Reemplazo, error);
 
   const std::wstring copia = CopiaJunto(ruta);
   ::DeleteFileW(copia.c_str());
   // On the source's volume the scratch file itself is the new file, else a copy beside it.
   const bool mover = MismoVolumen(ruta, rutaTemporal);
-  const std::wstring& nuevo = mover ? rutaTemporal : copia;
-  if (!mover && !Copiar(temporal.nombre_, copia)) {
+  if (!mover && !Copiar(temporal.ruta(), copia)) {
+    const std::error_code error = UltimoError();
     ::DeleteFileW(copia.c_str());
-    return Reemplazo::Fallido;
+    return fallar(TipoFallo::Reemplazo, error);
   }
-  HeredarDe(fuente, nuevo, info.dwFileAttributes);
+  HeredarDe(fichero_.manejador().get(), mover ? rutaTemporal : copia, info.dwFileAttributes);
   // Checked as late as the rename allows: the source must be closed before it (see above).
-  const bool sinCambios = origen.SinCambios();
-  origen.fichero_.Cerrar();
-  if (sinCambios && PonerEnLugarDe(nuevo, ruta)) return Reemplazo::Hecho;
+  const bool sinCambios = SinCambios();
+  fichero_.Cerrar();
+  if (!sinCambios) {
+    ::DeleteFileW(copia.c_str());
+    return fallar(TipoFallo::Cambiado, {});
+  }
+  if (mover) {
+    const std::error_code error = temporal.PonerEnLugarDe(ruta);
+    if (!error) return std::nullopt;
+    return fallar(TipoFallo::Reemplazo, error);
+  }
+  if (Renombrar(copia, ruta)) {
+    temporal.Descartar();
+    return std::nullopt;
+  }
+  const std::error_code error = UltimoError();
   ::DeleteFileW(copia.c_str());
-  return sinCambios ? Reemplazo::Fallido : Reemplazo::Cambiado;
+  return fallar(TipoFallo::Reemplazo, error);
 }
 
-CarpetasTrabajo::~CarpetasTrabajo() {
-  if (creadoTemporal_) ::RemoveDirectoryW(RutaLarga(RutaLocal(DirTemporal)).c_str());
-  if (creadoSistema_) ::RemoveDirectoryW(RutaLarga(RutaLocal(DirSistema)).c_str());
-  DejarTurno();
-  if (turno_ != -1) ::CloseHandle(Manejador(turno_));
+Manejador::Nativo SalidaEstandar() {
+  return ::GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
-std::optional<std::string> CarpetasTrabajo::Preparar() {
+std::optional<Fallo> Unidad::Preparar() {
   // A mutex, not a file: nothing on disk for the clean-up to trip over, and a killed holder
   // releases it. One per session, as the files of other users' runs are not ours to touch.
-  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"Local\\Tildora.temp.web");
-  if (!mutex) return std::string(kMensajeDestino);
-  turno_ = Entero(mutex);
+  mutex_ = Manejador(::CreateMutexW(nullptr, FALSE, L"Local\\Tildora.temp.web"));
+  if (!mutex_) return Fallo{TipoFallo::Destino, std::string(RutaTemporal), UltimoError()};
   return std::nullopt;
 }
 
-bool CarpetasTrabajo::TomarTurno(std::optional<int> segundos) {
-  const ULONGLONG limite = ::GetTickCount64() + static_cast<ULONGLONG>(segundos.value_or(0)) * 1000;
+Turno::~Turno() {
+  if (creadoTemporal_) ::RemoveDirectoryW(RutaLarga(DirTemporal).c_str());
+  if (creadoSistema_) ::RemoveDirectoryW(RutaLarga(DirSistema).c_str());
+  if (tomado_) {
+    turnoTomado = false;
+    ::ReleaseMutex(unidad_.mutex().get());
+  }
+}
+
+std::optional<Fallo> Turno::Tomar(std::optional<std::chrono::milliseconds> espera) {
+  const ULONGLONG limite =
+      ::GetTickCount64() +
+      static_cast<ULONGLONG>(espera.value_or(std::chrono::milliseconds(0)).count());
+  const HANDLE mutex = unidad_.mutex().get();
   for (;;) {
     const ULONGLONG ahora = ::GetTickCount64();
-    const DWORD espera =
-        !segundos ? INFINITE : (ahora < limite ? static_cast<DWORD>(limite - ahora) : 0);
-    const DWORD resultado = ::WaitForSingleObject(Manejador(turno_), espera);
-    if (resultado != WAIT_OBJECT_0 && resultado != WAIT_ABANDONED) return false;
+    const DWORD plazo =
+        !espera ? INFINITE : (ahora < limite ? static_cast<DWORD>(limite - ahora) : 0);
+    const DWORD resultado = ::WaitForSingleObject(mutex, plazo);
+    if (resultado == WAIT_FAILED) return Fallo{TipoFallo::Turno, {}, UltimoError()};
+    if (resultado != WAIT_OBJECT_0 && resultado != WAIT_ABANDONED) {
+      return Fallo{TipoFallo::Turno, {}, {}};
+    }
     if (!turnoTomado.exchange(true)) {
-      conTurno_ = true;
-      return true;
+      tomado_ = true;
+      return std::nullopt;
     }
     // This very thread holds it already.
-    ::ReleaseMutex(Manejador(turno_));
-    if (segundos && ::GetTickCount64() >= limite) return false;
+    ::ReleaseMutex(mutex);
+    if (espera && ::GetTickCount64() >= limite) return Fallo{TipoFallo::Turno, {}, {}};
     ::Sleep(20);
   }
 }
 
-void CarpetasTrabajo::DejarTurno() {
-  if (!conTurno_) return;
-  conTurno_ = false;
-  turnoTomado = false;
-  ::ReleaseMutex(Manejador(turno_));
-}
-
-std::optional<std::string> CarpetasTrabajo::CrearTemporal(FicheroEscritura& temporal) {
-  creadoSistema_ = ::CreateDirectoryW(RutaLarga(RutaLocal(DirSistema)).c_str(), nullptr);
-  creadoTemporal_ = ::CreateDirectoryW(RutaLarga(RutaLocal(DirTemporal)).c_str(), nullptr);
-  const std::string ruta = RutaLocal(RutaTemporal);
-  const std::wstring larga = RutaLarga(ruta);
+std::optional<Fallo> Turno::CrearTemporal(Temporal& temporal) {
+  creadoSistema_ = ::CreateDirectoryW(RutaLarga(DirSistema).c_str(), nullptr) || creadoSistema_;
+  creadoTemporal_ = ::CreateDirectoryW(RutaLarga(DirTemporal).c_str(), nullptr) || creadoTemporal_;
+  const std::wstring larga = RutaLarga(RutaTemporal);
   ::DeleteFileW(larga.c_str());  // left by a run that was killed
-  const HANDLE fichero =
+  Manejador fichero =
       AbrirRuta(larga, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
-  if (fichero == INVALID_HANDLE_VALUE) return std::string(kMensajeDestino);
-  temporal.Cerrar();
-  temporal.manejador_ = Entero(fichero);
-  temporal.propio_ = true;
-  temporal.escritos_ = 0;
-  temporal.nombre_ = ruta;
+  if (!fichero) return Fallo{TipoFallo::Destino, std::string(RutaTemporal), UltimoError()};
+  temporal.Tomar(std::move(fichero), std::string(RutaTemporal));
   return std::nullopt;
 }
 
-void CarpetasTrabajo::BorrarTemporal(FicheroEscritura& temporal) {
-  temporal.Cerrar();
-  ::DeleteFileW(RutaLarga(RutaLocal(RutaTemporal)).c_str());
+void Temporal::Tomar(Manejador fichero, std::string ruta) {
+  assert(!pendiente_ && "a scratch file taken in place of another");
+  fichero_ = std::move(fichero);
+  escritura_ = Escritura(fichero_.get());
+  ruta_ = std::move(ruta);
+  pendiente_ = true;
+}
+
+std::error_code Temporal::Sincronizar() {
+  return ::FlushFileBuffers(fichero_.get()) ? std::error_code() : UltimoError();
+}
+
+std::error_code Temporal::PonerEnLugarDe(const std::wstring& destino) {
+  fichero_.Cerrar();
+  if (!Renombrar(RutaLarga(ruta_), destino)) return UltimoError();
+  Conservar();
+  return {};
+}
+
+void Temporal::Descartar() {
+  if (!pendiente_) return;
+  fichero_.Cerrar();
+  ::DeleteFileW(RutaLarga(ruta_).c_str());
+  pendiente_ = false;
 }
 
 }  // namespace tildora

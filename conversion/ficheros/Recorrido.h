@@ -24,24 +24,12 @@ struct Identidad {
   }
 };
 
-// A folder held open: a descriptor on POSIX, a handle on Windows. Closed when the last page in
-// it no longer needs it.
-class CarpetaAbierta {
- public:
-  explicit CarpetaAbierta(std::intptr_t manejador) : manejador_(manejador) {}
-  CarpetaAbierta(const CarpetaAbierta&) = delete;
-  CarpetaAbierta& operator=(const CarpetaAbierta&) = delete;
-  ~CarpetaAbierta();
-  std::intptr_t Manejador() const { return manejador_; }
-
- private:
-  std::intptr_t manejador_;
-};
+class Manejador;  // the file layer's own of an open file or folder
 
 struct PaginaRecorrida {
-  std::shared_ptr<const CarpetaAbierta> carpeta;  // the folder that holds it
-  std::string nombre;                             // its name in that folder
-  Identidad identidad;                            // of the regular file the walk saw there
+  std::shared_ptr<const Manejador> carpeta;  // the folder that holds it, open
+  std::string nombre;                        // its name in that folder
+  Identidad identidad;                       // of the regular file the walk saw there
   std::string ruta;      // for the user: the folder as given and the names below it
   std::string apertura;  // a path that reaches it through the held folder, for what opens pages
                          // by path: no folder on the way is looked up again by name (POSIX,
@@ -79,10 +67,5 @@ bool EsCarpeta(const std::string& ruta);
 // Each entry's type and identity come from its folder's open handle, never from a path, so
 // there is no limit on the depth.
 Recorrido Recorrer(const std::string& carpeta);
-
-// Whether a name is a page's: it ends in ".htm" or ".html", in any letter case.
-bool EsPagina(std::string_view nombre);
-// The path of a name in a folder as the user gave it, with the system's separator.
-std::string Unir(const std::string& carpeta, std::string_view nombre);
 
 }  // namespace tildora

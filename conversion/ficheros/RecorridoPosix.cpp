@@ -13,16 +13,12 @@ namespace tildora {
 namespace recorrido {
 namespace {
 
-std::error_code Errno(int error = errno) {
+std::error_code Errno(int error) {
   return {error, std::system_category()};
 }
 
 Identidad IdentidadDe(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-int Fd(const CarpetaAbierta& carpeta) {
-  return static_cast<int>(carpeta.Manejador());
 }
 
 // Each folder that holds pages stays open until they are done: as many descriptors as the
@@ -38,7 +34,7 @@ void AmpliarDescriptores() {
 // Holds the open folder, and the path that reaches it through its descriptor while the system
 // offers one (through the user's path otherwise).
 bool Tomar(int fd, Nivel& nivel, const std::string& ruta) {
-  nivel.carpeta = std::make_shared<const CarpetaAbierta>(fd);
+  nivel.carpeta = std::make_shared<const Manejador>(fd);
   static const bool conProc = ::access("/proc/self/fd", X_OK) == 0;
   nivel.apertura = conProc ? "/proc/self/fd/" + std::to_string(fd) : ruta;
   struct stat st;
@@ -61,7 +57,7 @@ void Anotar(int carpeta, const dirent& entrada, std::vector<Entrada>& entradas) 
   struct stat st;
   if (::fstatat(carpeta, entrada.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     // A name gone since the listing is no failure.
-    if (errno != ENOENT) entradas.push_back({std::string(nombre), Tipo::Fallo, {}, Errno()});
+    if (errno != ENOENT) entradas.push_back({std::string(nombre), Tipo::Fallo, {}, UltimoError()});
     return;
   }
   if (S_ISDIR(st.st_mode)) {
@@ -77,7 +73,7 @@ bool AbrirRaiz(const std::string& carpeta, Nivel& nivel, Recorrido& recorrido) {
   AmpliarDescriptores();
   const int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 || !Tomar(fd, nivel, carpeta)) {
-    recorrido.errores.push_back({carpeta, FalloRecorrido::Abrir, Errno()});
+    recorrido.errores.push_back({carpeta, FalloRecorrido::Abrir, UltimoError()});
     return false;
   }
   return true;
@@ -85,20 +81,20 @@ bool AbrirRaiz(const std::string& carpeta, Nivel& nivel, Recorrido& recorrido) {
 
 bool Entrar(const Nivel& padre, const std::string& nombre, const std::string& ruta, Nivel& nivel,
             Recorrido& recorrido) {
-  const int fd =
-      ::openat(Fd(*padre.carpeta), nombre.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::openat(padre.carpeta->get(), nombre.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     struct stat st;
     const bool yaNoEs =
         (error == ENOTDIR || error == ELOOP || error == ENOENT) &&
-        (::fstatat(Fd(*padre.carpeta), nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        (::fstatat(padre.carpeta->get(), nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
          !S_ISDIR(st.st_mode));
     if (!yaNoEs) recorrido.errores.push_back({ruta, FalloRecorrido::Abrir, Errno(error)});
     return false;
   }
   if (!Tomar(fd, nivel, ruta)) {
-    recorrido.errores.push_back({ruta, FalloRecorrido::Comprobar, Errno()});
+    recorrido.errores.push_back({ruta, FalloRecorrido::Comprobar, UltimoError()});
     return false;
   }
   return true;
@@ -106,10 +102,10 @@ bool Entrar(const Nivel& padre, const std::string& nombre, const std::string& ru
 
 std::error_code Listar(Nivel& nivel) {
   // The listing takes a descriptor of its own, so that the folder's stays for its pages.
-  const int copia = ::fcntl(Fd(*nivel.carpeta), F_DUPFD_CLOEXEC, 0);
+  const int copia = ::fcntl(nivel.carpeta->get(), F_DUPFD_CLOEXEC, 0);
   DIR* const listado = copia < 0 ? nullptr : ::fdopendir(copia);
   if (!listado) {
-    const std::error_code error = Errno();
+    const std::error_code error = UltimoError();
     if (copia >= 0) ::close(copia);
     return error;
   }
@@ -118,10 +114,10 @@ std::error_code Listar(Nivel& nivel) {
     errno = 0;
     const dirent* const entrada = ::readdir(listado);
     if (!entrada) {
-      if (errno != 0) error = Errno();
+      if (errno != 0) error = UltimoError();
       break;
     }
-    Anotar(Fd(*nivel.carpeta), *entrada, nivel.entradas);
+    Anotar(nivel.carpeta->get(), *entrada, nivel.entradas);
   }
   ::closedir(listado);
   // By their bytes, as the C locale sorts them.
@@ -131,10 +127,6 @@ std::error_code Listar(Nivel& nivel) {
 }
 
 }  // namespace recorrido
-
-CarpetaAbierta::~CarpetaAbierta() {
-  ::close(static_cast<int>(manejador_));
-}
 
 bool EsCarpeta(const std::string& ruta) {
   struct stat st;

@@ -21,10 +21,6 @@ namespace {
 constexpr ULONG kCompartirTodo = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr ACCESS_MASK kAccesoCarpeta = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
-HANDLE Manejador(const CarpetaAbierta& carpeta) {
-  return reinterpret_cast<HANDLE>(carpeta.Manejador());
-}
-
 std::error_code Error(DWORD error) {
   return {static_cast<int>(error), std::system_category()};
 }
@@ -66,7 +62,7 @@ bool Describir(HANDLE fichero, DWORD& atributos, Identidad& identidad) {
 
 // Holds the open folder, which must be a folder and not a reparse point.
 bool Tomar(HANDLE fd, Nivel& nivel, const std::wstring& larga, DWORD& error) {
-  nivel.carpeta = std::make_shared<const CarpetaAbierta>(reinterpret_cast<std::intptr_t>(fd));
+  nivel.carpeta = std::make_shared<const Manejador>(fd);
   DWORD atributos = 0;
   if (!Describir(fd, atributos, nivel.identidad)) {
     error = ::GetLastError();
@@ -135,7 +131,7 @@ bool Entrar(const Nivel& padre, const std::string& nombre, const std::string& ru
   const std::wstring amplio = Utf16(nombre);
   DWORD error = ERROR_SUCCESS;
   const HANDLE fd =
-      AbrirEn(Manejador(*padre.carpeta), amplio, kAccesoCarpeta, FILE_DIRECTORY_FILE, error);
+      AbrirEn(padre.carpeta->get(), amplio, kAccesoCarpeta, FILE_DIRECTORY_FILE, error);
   if (!fd) {
     // Gone, or made a file since the listing.
     if (!Ausente(error) && error != ERROR_DIRECTORY) {
@@ -158,7 +154,7 @@ std::error_code Listar(Nivel& nivel) {
   std::error_code error;
   for (FILE_INFO_BY_HANDLE_CLASS clase = FileIdBothDirectoryRestartInfo;;
        clase = FileIdBothDirectoryInfo) {
-    if (!::GetFileInformationByHandleEx(Manejador(*nivel.carpeta), clase, bloque.get(), kBloque)) {
+    if (!::GetFileInformationByHandleEx(nivel.carpeta->get(), clase, bloque.get(), kBloque)) {
       if (::GetLastError() != ERROR_NO_MORE_FILES) error = Error(::GetLastError());
       break;
     }
@@ -166,7 +162,7 @@ std::error_code Listar(Nivel& nivel) {
     for (;;) {
       const auto& info = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(datos);
       std::wstring nombre(info.FileName, info.FileNameLength / sizeof(wchar_t));
-      if (auto entrada = Anotar(Manejador(*nivel.carpeta), info, nombre)) {
+      if (auto entrada = Anotar(nivel.carpeta->get(), info, nombre)) {
         entradas.emplace_back(std::move(nombre), std::move(*entrada));
       }
       if (info.NextEntryOffset == 0) break;
@@ -180,10 +176,6 @@ std::error_code Listar(Nivel& nivel) {
 }
 
 }  // namespace recorrido
-
-CarpetaAbierta::~CarpetaAbierta() {
-  ::CloseHandle(reinterpret_cast<HANDLE>(manejador_));
-}
 
 bool EsCarpeta(const std::string& ruta) {
   const std::wstring larga = RutaLarga(ruta);

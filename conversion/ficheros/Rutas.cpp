@@ -1,22 +1,11 @@
 #include "Rutas.h"
 
-#include <cstdlib>
-
-#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
-#endif
+
+#include <cstdlib>
 
 namespace tildora {
-
-#ifdef _WIN32
-
-std::string RutaLocal(std::string_view rutaWindows) {
-  return std::string(rutaWindows);
-}
-
-#else
-
 namespace {
 
 std::string SinBarrasFinales(std::string ruta) {
@@ -44,18 +33,5 @@ std::optional<UbicacionUnidad> UbicarUnidad() {
   if (!casa || casa[0] != '/') return std::nullopt;
   return UbicacionUnidad{SinBarrasFinales(casa), {".local", "state", "tildora"}};
 }
-
-std::string RutaLocal(std::string_view rutaWindows) {
-  const auto ubicacion = UbicarUnidad();
-  if (!ubicacion) return {};
-  std::string ruta = ubicacion->base == "/" ? "" : ubicacion->base;
-  for (const std::string& carpeta : ubicacion->debajo) ruta += "/" + carpeta;
-  constexpr std::string_view kUnidad = "C:";
-  if (rutaWindows.substr(0, kUnidad.size()) == kUnidad) rutaWindows.remove_prefix(kUnidad.size());
-  for (char c : rutaWindows) ruta += c == '\\' ? '/' : c;
-  return ruta;
-}
-
-#endif
 
 }  // namespace tildora

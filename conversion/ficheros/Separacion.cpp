@@ -11,8 +11,10 @@ namespace tildora {
 Separacion::Separacion(std::thread& otro) {
   CPU_ZERO(&antes_);
   if (sched_getaffinity(0, sizeof antes_, &antes_) != 0 || CPU_COUNT(&antes_) < 2) return;
-  const int actual = sched_getcpu();
-  if (actual < 0 || actual >= CPU_SETSIZE || !CPU_ISSET(actual, &antes_)) return;
+  const int cpu = sched_getcpu();
+  if (cpu < 0 || cpu >= CPU_SETSIZE) return;
+  const auto actual = static_cast<std::size_t>(cpu);
+  if (!CPU_ISSET(actual, &antes_)) return;
   // The other first, so that it never waits behind this one for the same processor.
   cpu_set_t resto = antes_;
   CPU_CLR(actual, &resto);

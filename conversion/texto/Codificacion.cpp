@@ -1,6 +1,5 @@
 #include "Codificacion.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -9,31 +8,10 @@
 #endif
 
 #include "Procesador.h"
+#include "Utf8.h"
 
 namespace tildora {
 namespace {
-
-constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
-
-// What a byte asks of the continuation bytes after it when it starts a character: how many, and
-// the range of the first (the others are 80..BF). None of a byte that cannot start one.
-struct Lider {
-  std::uint8_t faltan = 0;
-  unsigned char minimo = 0, maximo = 0;
-};
-
-constexpr std::array<Lider, 256> Lideres() {
-  std::array<Lider, 256> t{};
-  for (int c = 0xC2; c <= 0xDF; ++c) t[c] = {1, 0x80, 0xBF};
-  for (int c = 0xE0; c <= 0xEF; ++c) t[c] = {2, 0x80, 0xBF};
-  for (int c = 0xF0; c <= 0xF4; ++c) t[c] = {3, 0x80, 0xBF};
-  t[0xE0].minimo = 0xA0;  // no overlong forms
-  t[0xED].maximo = 0x9F;  // no surrogates
-  t[0xF0].minimo = 0x90;
-  t[0xF4].maximo = 0x8F;  // nothing past U+10FFFF
-  return t;
-}
-constexpr std::array<Lider, 256> kLideres = Lideres();
 
 // A stretch checked many bytes at a time, up to where the byte-by-byte check is needed.
 struct Tramo {
@@ -255,10 +233,10 @@ void DetectorCodificacion::Alimentar(std::string_view bloque) {
 
 // The byte order mark is itself valid UTF-8, so its bytes are validated like any others.
 void DetectorCodificacion::BuscarBom(const unsigned char* p, const unsigned char* fin) {
-  for (; bomPosible_ && bomVistos_ < sizeof kBom && p < fin; ++p) {
-    if (*p != kBom[bomVistos_]) {
+  for (; bomPosible_ && bomVistos_ < sizeof kBomUtf8 && p < fin; ++p) {
+    if (*p != kBomUtf8[bomVistos_]) {
       bomPosible_ = false;
-    } else if (++bomVistos_ == sizeof kBom) {
+    } else if (++bomVistos_ == sizeof kBomUtf8) {
       bom_ = true;
     }
   }
@@ -281,9 +259,9 @@ bool DetectorCodificacion::Validar(const unsigned char* p, const unsigned char* 
 }
 
 bool DetectorCodificacion::Empezar(unsigned char lider) {
-  const Lider& l = kLideres[lider];
+  const LiderUtf8& l = kLideresUtf8[lider];
   multibyte_ = true;
-  faltan_ = l.faltan, minimo_ = l.minimo, maximo_ = l.maximo;
+  faltan_ = l.siguen, minimo_ = l.minimo, maximo_ = l.maximo;
   return faltan_ != 0;
 }
 

@@ -8,6 +8,7 @@
 #include "Procesador.h"
 #include "Referencias.h"
 #include "TablaEntidades.h"
+#include "Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,7 +25,6 @@ constexpr unsigned char kCierra = '>';
 constexpr unsigned char kLiderUtf8 = 0xC3;
 constexpr unsigned char kDesplazamientoUtf8 = 0x40;
 
-constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
 constexpr char32_t kCodigoBom = 0xFEFF;
 
 constexpr std::size_t kLongitudReferencia = 8;
@@ -43,13 +43,6 @@ struct Salida {
   bool lider;  // outside a tag in UTF-8, a lead byte: of the table's letters, or of any character
 };
 
-// A UTF-8 lead byte: how many bytes follow it, and the range of the first of them (the others
-// are 0x80-0xBF). Overlong forms, surrogates and code points past U+10FFFF fall outside.
-struct Lider {
-  std::uint8_t siguen;  // 0: not a lead byte
-  unsigned char minimo, maximo;
-};
-
 // The tables of a conversion: Windows-1252 or UTF-8, the letters or the whole page.
 constexpr int Variante(bool utf8, bool todo) {
   return utf8 + 2 * todo;
@@ -60,7 +53,6 @@ struct Tablas {
   Salida salida[4][2][256] = {};
   // The reference of a UTF-8 letter by its second byte; longitud 0 when there is none.
   Salida segundo[256] = {};
-  Lider lider[256] = {};
 };
 
 Palabra Bytes(std::string_view texto) {
@@ -72,16 +64,6 @@ Palabra Bytes(std::string_view texto) {
 const Tablas& ObtenerTablas() {
   static const Tablas tablas = [] {
     Tablas t;
-    for (int c = 0xC2; c <= 0xF4; ++c) {
-      const auto siguen = static_cast<std::uint8_t>(c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3);
-      t.lider[c] = {siguen,
-                    static_cast<unsigned char>(c == 0xE0   ? 0xA0
-                                               : c == 0xF0 ? 0x90
-                                                           : 0x80),
-                    static_cast<unsigned char>(c == 0xED   ? 0x9F
-                                               : c == 0xF4 ? 0x8F
-                                                           : 0xBF)};
-    }
     for (int variante = 0; variante < 4; ++variante) {
       const bool utf8 = variante & 1, todo = variante & 2;
       for (int dentro = 0; dentro < 2; ++dentro) {
@@ -89,7 +71,9 @@ const Tablas& ObtenerTablas() {
           const char byte = static_cast<char>(c);
           // A CR is written with its LF; an LF right after it is then left out.
           const std::string_view texto = c == kCR ? "\r\n" : std::string_view(&byte, 1);
-          const bool lider = utf8 && !dentro && (todo ? t.lider[c].siguen != 0 : c == kLiderUtf8);
+          const bool lider =
+              utf8 && !dentro &&
+              (todo ? kLideresUtf8[static_cast<unsigned char>(c)].siguen != 0 : c == kLiderUtf8);
           t.salida[variante][dentro][c] = {Bytes(texto), static_cast<std::uint8_t>(texto.size()),
                                            lider};
         }
@@ -126,8 +110,8 @@ struct Caracter {
 };
 
 // Reads the UTF-8 character that starts at p, with the bytes before `fin`.
-Caracter LeerCaracter(const Tablas& t, const unsigned char* p, const unsigned char* fin) {
-  const Lider& l = t.lider[*p];
+Caracter LeerCaracter(const unsigned char* p, const unsigned char* fin) {
+  const LiderUtf8& l = kLideresUtf8[*p];
   if (l.siguen == 0) return {Secuencia::Invalida, 0, 0};
   char32_t codigo = *p & (0x3F >> l.siguen);
   for (std::size_t k = 1; k <= l.siguen; ++k) {
@@ -165,7 +149,7 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
     const Salida& s = t.salida[Variante(kUtf8, kTodo)][nivel > 0][c];
     ++p;
     if (kUtf8 && kTodo && s.lider) {
-      const Caracter leido = LeerCaracter(t, p - 1, fin);
+      const Caracter leido = LeerCaracter(p - 1, fin);
       if (leido.secuencia == Secuencia::Cortada) {
         pendiente.n = static_cast<std::uint8_t>(fin - (p - 1));
         std::memcpy(pendiente.bytes, p - 1, pendiente.n);
@@ -335,7 +319,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
   // plus the running count, taken with saturation since only its sign matters.
   Marcas marcas = 0, fuera = 0;
   int nivel = e.nivel;
-  for (int k = 0; k < 4; ++k) {
+  for (unsigned k = 0; k < 4; ++k) {
     const unsigned desplazamiento = 16 * k;
     marcas |= Marcas{static_cast<unsigned>(_mm_movemask_epi8(convertir[k]))} << desplazamiento;
     __m128i suma = cambio[k];
@@ -364,8 +348,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     if (kUtf8 && kTodo) {
       // A character ends at most three bytes on, within the window after this one; none of its
       // bytes after the lead is marked.
-      const Caracter leido =
-          s.lider ? LeerCaracter(t, r, fin) : Caracter{Secuencia::Invalida, 0, 0};
+      const Caracter leido = s.lider ? LeerCaracter(r, fin) : Caracter{Secuencia::Invalida, 0, 0};
       if (leido.secuencia == Secuencia::Valida) {
         e.o += EscribirReferencia(leido.codigo, e.o);
         q = r + leido.largo;
@@ -489,10 +472,10 @@ const unsigned char* Conversor::Completar(const unsigned char* p, const unsigned
   // The bytes kept and as many of the block's as a character may still need.
   unsigned char bytes[sizeof pendiente_.bytes];
   const std::size_t antes = pendiente_.n;
-  const std::size_t nuevos = std::min<std::size_t>(sizeof bytes - antes, fin - p);
+  const std::size_t nuevos = std::min(sizeof bytes - antes, static_cast<std::size_t>(fin - p));
   std::memcpy(bytes, pendiente_.bytes, antes);
   std::memcpy(bytes + antes, p, nuevos);
-  const Caracter leido = LeerCaracter(t, bytes, bytes + antes + nuevos);
+  const Caracter leido = LeerCaracter(bytes, bytes + antes + nuevos);
   switch (leido.secuencia) {
     case Secuencia::Cortada:
       std::memcpy(pendiente_.bytes, bytes, antes + nuevos);
@@ -501,7 +484,7 @@ const unsigned char* Conversor::Completar(const unsigned char* p, const unsigned
     case Secuencia::Valida: {
       char referencia[kHuecoReferencia];
       if (pendiente_.bom && leido.codigo == kCodigoBom) {
-        Emitir(kBom, sizeof kBom);
+        Emitir(kBomUtf8, sizeof kBomUtf8);
       } else {
         Emitir(referencia, EscribirReferencia(leido.codigo, referencia));
       }
@@ -531,8 +514,8 @@ __attribute__((always_inline)) inline void Conversor::Recorrer(const unsigned ch
                                                                const unsigned char* fin) {
   if (p == fin || !correcto_) return;
   // The file's first character goes through Completar, which knows the byte order mark.
-  if (kUtf8 && kTodo && principio_ && *p == kBom[0]) {
-    pendiente_ = {{kBom[0]}, 1, true};
+  if (kUtf8 && kTodo && principio_ && *p == kBomUtf8[0]) {
+    pendiente_ = {{kBomUtf8[0]}, 1, true};
     ++p;
   }
   principio_ = false;

@@ -17,7 +17,8 @@ namespace tildora {
 
 // Streams text to a Destino, buffered. Lines end at CR or CR LF and are written with CR LF; a
 // lone LF is an ordinary character. Text may be fed line by line or in blocks cut anywhere, with
-// the same result.
+// the same result. Each call returns false once a write has failed or Nivel would leave the
+// 16-bit range; from then on nothing more is written.
 class Conversor {
  public:
   // Output is written in blocks of about `bloqueSalida` bytes.
@@ -41,10 +42,6 @@ class Conversor {
 
   // Unmatched "<" so far; outside a tag means Nivel() <= 0.
   std::int16_t Nivel() const { return nivel_; }
-
-  // False after a write failure or once Nivel would leave the 16-bit range; then nothing more
-  // is written.
-  bool Correcto() const { return correcto_; }
 
  private:
   void Procesar(const unsigned char* p, const unsigned char* fin);

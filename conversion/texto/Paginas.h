@@ -10,6 +10,11 @@ namespace tildora {
 // a page than when the memory is a few bytes off.
 constexpr std::size_t kPagina = 4096;
 
+// The block of a conversion's reads, writes and copies. Large writes cost the system much less
+// per byte than small ones; blocks of this size still stay in the processor's cache beside the
+// one being converted.
+constexpr std::size_t kBloque = 256 * 1024;
+
 // Zeroed memory of whole pages, starting on one.
 class Paginas {
  public:

@@ -19,11 +19,10 @@ namespace tildora {
 // lock again); only then is it filled anew.
 class Relevo final : public Destino {
  public:
-  // Blocks in the ring and the size of each: every write to the destination is one block, of
-  // kBloque bytes but the last. Small: every page of fresh memory costs the system a fault, on a
-  // virtual machine about as much as converting two, and larger blocks gain nothing.
+  // Blocks in the ring, each of kBloque bytes: every write to the destination is one block, whole
+  // but the last. Few: every page of fresh memory costs the system a fault, on a virtual machine
+  // about as much as converting two, and more blocks gain nothing.
   static constexpr std::size_t kBloques = 4;
-  static constexpr std::size_t kBloque = 256 * 1024;
 
   explicit Relevo(Destino& salida);
 

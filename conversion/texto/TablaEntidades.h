@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace tildora {
@@ -12,7 +11,8 @@ struct Entidad {
   std::string_view referencia;
 };
 
-// Order matters: it is the lookup order and the order shown to the user.
+// In the order shown to the user. A character matches its own row alone, case and accent
+// included.
 inline constexpr std::array<Entidad, 24> TablaEntidades{{
     {0xE1, "&aacute;"}, {0xE9, "&eacute;"}, {0xED, "&iacute;"}, {0xF3, "&oacute;"},
     {0xFA, "&uacute;"}, {0xC1, "&Aacute;"}, {0xC9, "&Eacute;"}, {0xCD, "&Iacute;"},
@@ -21,8 +21,5 @@ inline constexpr std::array<Entidad, 24> TablaEntidades{{
     {0xC8, "&Egrave;"}, {0xCC, "&Igrave;"}, {0xD2, "&Ograve;"}, {0xD9, "&Ugrave;"},
     {0xE7, "&ccedil;"}, {0xC7, "&Ccedil;"}, {0xF1, "&ntilde;"}, {0xD1, "&Ntilde;"},
 }};
-
-// Exact, case-sensitive match; nothing for characters outside the table.
-std::optional<std::string_view> BuscarEntidad(unsigned char c);
 
 }  // namespace tildora

@@ -22,8 +22,17 @@ class DirectorioTemporal {
 
   const std::string& Ruta() const { return ruta_; }
   std::string operator/(std::string_view nombre) const { return ruta_ + "/" + std::string(nombre); }
-  // The folder that stands for drive "C:".
+  // The folder that stands for drive "C:", and the scratch file in it.
   std::string Unidad() const { return ruta_ + "/estado/tildora"; }
+#ifdef _WIN32
+  static std::string Temporal() {
+    return R"(C:\WINDOWS\TEMP\temp.web)";
+  }
+#else
+  std::string Temporal() const {
+    return Unidad() + "/WINDOWS/TEMP/temp.web";
+  }
+#endif
 
  private:
   std::string ruta_;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "Apoyo.h"
+#include "Mensajes.h"
 
 extern char** environ;
 
@@ -92,10 +94,9 @@ Salida Ejecutar(const DirectorioTemporal& dir, const std::vector<std::string>& a
 
 const std::string kPagina = Latin1("<p class=\"ñ\">Canción</p>\r\n");
 const std::string kConvertida = Latin1("<p class=\"ñ\">") + "Canci&oacute;n</p>\r\n";
-const std::string kRutaVacia = "Introduce en 'Origen' el fichero que quieras convertir.";
-const std::string kOrigen = "No se puede abrir el fichero de origen. Comprueba la ruta.";
-const std::string kReemplazo =
-    "No se puede reemplazar el fichero de origen. El fichero no se ha modificado.";
+const std::string kRutaVacia(kMensajeRutaVacia);
+const std::string kOrigen(kMensajeOrigen);
+const std::string kReemplazo(kMensajeReemplazo);
 
 TEST(Cli, Uso) {
   struct Caso {
@@ -177,8 +178,7 @@ TEST(Cli, SalidaEstandarNoEsElOrigen) {
                               {"prlimit", "--fsize=1048576", "--", "sh", "-c",
                                R"(f=$1; shift; exec "$@" >>"$f")", "sh", salida});
     EXPECT_EQ(s.estado, 1) << salida;
-    EXPECT_EQ(s.errores,
-              ruta + ": La salida estándar es el propio fichero de origen; no se escribe en él.\n");
+    EXPECT_EQ(s.errores, ruta + ": " + std::string(kMensajeSalidaEsOrigen) + "\n");
     EXPECT_EQ(Leer(ruta), kPagina + "&eacute;\r\n") << salida;
   }
 }
@@ -340,7 +340,8 @@ TEST(Cli, RecursivoConUnaCarpetaIlegible) {
   fs::permissions(sitio.raiz + "/b",
                   fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   EXPECT_EQ(s.estado, 1);
-  EXPECT_EQ(s.errores, sitio.raiz + "/b: No se puede abrir la carpeta: permiso denegado.\n");
+  EXPECT_EQ(s.errores,
+            sitio.raiz + "/b: " + std::string(kMensajeCarpetaAbrir) + "permiso denegado.\n");
   EXPECT_EQ(s.salida, sitio.paginas[0] + "\n" + sitio.paginas[4] + "\n");
 }
 
@@ -386,8 +387,8 @@ void Enchufe(const std::string& ruta) {
 // any name. Each case lists with --check, then converts and checks again; nothing outside the
 // tree changes.
 TEST(Cli, RecorridoDeArboles) {
-  const std::string kAbrir = "No se puede abrir la carpeta: permiso denegado.";
-  const std::string kComprobar = "No se puede comprobar qué es: permiso denegado.";
+  const std::string kAbrir = std::string(kMensajeCarpetaAbrir) + "permiso denegado.";
+  const std::string kComprobar = std::string(kMensajeComprobar) + "permiso denegado.";
   struct Error {
     std::string ruta;  // below the argument; empty for the argument itself
     std::string mensaje;
@@ -462,7 +463,7 @@ TEST(Cli, RecorridoDeArboles) {
          pagina(sitio + "/b/q.html");
        },
        {"a.html", "b/q.html"},
-       {{"b/montada", "La carpeta es una de las que la contienen; no se recorre otra vez."}},
+       {{"b/montada", std::string(kMensajeBucle)}},
        false,
        "b/montada",
        "sitio"},
@@ -712,7 +713,15 @@ std::string PaginaGrande() {
   return pagina;
 }
 
-// Killed at any moment, the source is wholly old or wholly new, never partial or missing.
+// Size of a file, -1 when there is none.
+std::int64_t Tamano(const std::string& ruta) {
+  struct stat st;
+  return stat(ruta.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+// Killed at any moment, the source is wholly old or wholly new, never partial or missing. The
+// kills come as the scratch file fills: at once, at each eighth of the new text, and when it is
+// all written; at least one must find the new text half written.
 TEST(Cli, MatadoEnCualquierMomento) {
   DirectorioTemporal dir;
   const std::string vieja = PaginaGrande();
@@ -724,26 +733,39 @@ TEST(Cli, MatadoEnCualquierMomento) {
   const std::string nueva = Leer(dir / "esperada.html");
   fs::remove(dir / "esperada.html");
 
-  int viejas = 0, nuevas = 0;
-  for (int espera : {0, 2, 5, 10, 20, 40, 60, 90, 130, 180, 250, 400}) {
+  int aMedias = 0;
+  for (int octavos = 0; octavos <= 8; ++octavos) {
     prueba::Escribir(ruta, vieja);
+    fs::remove(dir.Temporal());  // what the kill before left, which the run would remove
     const pid_t pid = Lanzar(dir, {ruta});
-    std::this_thread::sleep_for(std::chrono::milliseconds(espera));
-    kill(pid, SIGKILL);
-    Esperar(pid);
+    const auto hasta = static_cast<std::int64_t>(nueva.size()) * octavos / 8;
+    int estado = 0;
+    bool terminado = false;
+    while (octavos > 0 && Tamano(dir.Temporal()) < hasta &&
+           !(terminado = waitpid(pid, &estado, WNOHANG) == pid)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!terminado) {
+      kill(pid, SIGKILL);
+      Esperar(pid);
+    }
     const std::string ahora = Leer(ruta);
-    ASSERT_TRUE(ahora == vieja || ahora == nueva) << "killed after " << espera << " ms";
-    (ahora == vieja ? viejas : nuevas)++;
-    EXPECT_EQ(Listar(dir.Ruta()), "errores estado grande.html salida") << espera << " ms";
+    ASSERT_TRUE(ahora == vieja || ahora == nueva) << "killed at " << octavos << "/8";
+    const std::int64_t escrito = Tamano(dir.Temporal());
+    if (escrito > 0 && escrito < static_cast<std::int64_t>(nueva.size())) {
+      ++aMedias;
+      EXPECT_TRUE(ahora == vieja) << "the new text was half written at " << octavos << "/8";
+    }
+    EXPECT_EQ(Listar(dir.Ruta()), "errores estado grande.html salida") << octavos << "/8";
   }
+  EXPECT_GT(aMedias, 0) << "no kill came while the new text was being written";
   // A later run cleans up whatever a killed one left and converts.
   prueba::Escribir(ruta, vieja);
   const Salida s = Ejecutar(dir, {ruta});
   EXPECT_EQ(s.estado, 0) << s.errores;
   EXPECT_EQ(Leer(ruta), nueva);
   // Directories a killed run made stay (they now predate this run); its scratch file does not.
-  EXPECT_FALSE(prueba::Existe(dir.Unidad() + "/WINDOWS/TEMP/temp.web"));
-  std::cout << "old " << viejas << ", new " << nuevas << " after the kills\n";
+  EXPECT_FALSE(prueba::Existe(dir.Temporal()));
 }
 
 // With little memory a file is converted right, or the failure is reported and the file left as
@@ -768,15 +790,12 @@ TEST(Cli, PocaMemoria) {
       ++convertidas;
     } else {
       EXPECT_EQ(s.estado, 1) << mib << " MiB: " << s.errores;
-      EXPECT_EQ(s.errores, ruta +
-                               ": Error al convertir el fichero. El fichero de origen no se ha "
-                               "modificado.\n")
-          << mib << " MiB";
+      EXPECT_EQ(s.errores, ruta + ": " + std::string(kMensajeConversion) + "\n") << mib << " MiB";
       EXPECT_EQ(Leer(ruta), vieja) << mib << " MiB";
       ++fallidas;
     }
     EXPECT_EQ(Listar(dir.Ruta()), "estado grande.html") << mib << " MiB";
-    EXPECT_FALSE(prueba::Existe(dir.Unidad() + "/WINDOWS/TEMP/temp.web")) << mib << " MiB";
+    EXPECT_FALSE(prueba::Existe(dir.Temporal())) << mib << " MiB";
   }
   EXPECT_GT(fallidas, 0) << "no limit was tight enough to make the conversion fail";
   EXPECT_GT(convertidas, 0);

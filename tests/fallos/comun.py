@@ -1,5 +1,7 @@
 """Shared by the process-level proofs: runs tildora-cli on real files and looks at what is left."""
+import ast
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -12,19 +14,29 @@ CONVERTIDA = (b'<html title="\xf1and\xfa">\r\n<p class="canci\xf3n">Canci&oacute
               + b"&aacute;&eacute;&iacute;&oacute;&uacute; &Aacute;&Eacute;&Iacute;&Oacute;"
               b"&Uacute; &ntilde;&Ntilde; &ccedil;&Ccedil; " * 3 + b"</p>\r\n")
 
-MENSAJE_ORIGEN = "No se puede abrir el fichero de origen. Comprueba la ruta."
-MENSAJE_DESTINO = "No se puede abrir el fichero de destino. Comprueba la ruta."
-MENSAJE_REEMPLAZO = "No se puede reemplazar el fichero de origen. El fichero no se ha modificado."
-MENSAJE_CONVERSION = "Error al convertir el fichero. El fichero de origen no se ha modificado."
+
+def _mensajes():
+    """The tool's texts by their names in cli/Mensajes.h, where it takes them from."""
+    raiz = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    with open(os.path.join(raiz, "cli", "Mensajes.h"), encoding="utf-8") as f:
+        fuente = f.read()
+    literal = r'"(?:[^"\\]|\\.)*"'
+    return {nombre: "".join(ast.literal_eval(trozo) for trozo in re.findall(literal, valor))
+            for nombre, valor in re.findall(rf"\b(kMensaje\w+) =\s*((?:{literal}\s*)+);", fuente)}
+
+
+_MENSAJES = _mensajes()
+MENSAJE_ORIGEN = _MENSAJES["kMensajeOrigen"]
+MENSAJE_DESTINO = _MENSAJES["kMensajeDestino"]
+MENSAJE_REEMPLAZO = _MENSAJES["kMensajeReemplazo"]
+MENSAJE_CONVERSION = _MENSAJES["kMensajeConversion"]
 MENSAJES = (MENSAJE_ORIGEN, MENSAJE_DESTINO, MENSAJE_REEMPLAZO, MENSAJE_CONVERSION)
-MENSAJE_CAMBIADO = "El fichero de origen ha cambiado durante la conversión. No se ha reemplazado."
-MENSAJE_SIN_CASA = ("No se encuentra la carpeta personal (HOME). El fichero de origen no se ha "
-                    "modificado.")
+MENSAJE_CAMBIADO = _MENSAJES["kMensajeCambiado"]
+MENSAJE_SIN_CASA = _MENSAJES["kMensajeSinCasa"]
 
 
 def mensaje_inseguro(ruta):
-    return (f"La carpeta de trabajo de Tildora no es segura: {ruta}. El fichero de origen no se "
-            "ha modificado.")
+    return _MENSAJES["kMensajeInseguraAntes"] + ruta + _MENSAJES["kMensajeInseguraDespues"]
 
 
 # What a state folder holds after any run: the lock file of the turns, nothing else.

@@ -2,7 +2,8 @@
 """Crash states of tildora-cli: killed, or failing with EIO, ENOSPC and EXDEV, at each write,
 fsync, rename and unlink that a conversion makes (strace fault injection), with the scratch file
 on the source's filesystem and on another one, and with a source that carries an access list and
-an attribute for the new file to take. Usage: estados.py TILDORA_CLI"""
+an attribute for the new file to take. An error is injected once, and also from that call on, as
+a disk that fails stays failed. Usage: estados.py TILDORA_CLI [TEST...]"""
 import collections
 import os
 import re
@@ -24,7 +25,9 @@ NUEVA = CONVERTIDA * 10000
 # access list and attributes by fchown, fchmod, fsetxattr and fremovexattr.
 LLAMADAS = ("write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "unlink", "unlinkat",
             "openat", "fchown", "fchmod", "fsetxattr", "fremovexattr")
-FALTAS = ("signal=KILL", "error=EIO", "error=ENOSPC", "error=EXDEV")
+# Each with when it strikes: at the nth call alone, or at it and every one after.
+FALTAS = (("signal=KILL", ""), ("error=EIO", ""), ("error=EIO", "+"), ("error=ENOSPC", ""),
+          ("error=ENOSPC", "+"), ("error=EXDEV", ""), ("error=EXDEV", "+"))
 
 LINEA = re.compile(r"^(?:(\d+) +)?(\w+)\((.*)\) += (-?\d+)(.*)$")
 SIN_ACABAR = re.compile(r"^(\d+) +(.*) <unfinished \.\.\.>$")
@@ -158,11 +161,11 @@ class EstadosDeFallo(ConCarpetas):
             if propias:
                 print(f"\n  {os.path.basename(esc.fuente)}: {llamada} {propias}", end="")
             for n in propias:
-                for falta in FALTAS:
-                    with self.subTest(llamada=llamada, n=n, falta=falta):
+                for falta, despues in FALTAS:
+                    with self.subTest(llamada=llamada, n=f"{n}{despues}", falta=falta):
                         esc.preparar()
                         r = con_strace([esc.origen], esc.estado, traza, "-e",
-                                       f"inject={llamada}:{falta}:when={n}")
+                                       f"inject={llamada}:{falta}:when={n}{despues}")
                         with open(traza) as f:
                             texto = f.read()
                         self.comprobar_caso(esc, r, texto)
@@ -175,21 +178,25 @@ class EstadosDeFallo(ConCarpetas):
         self.assertIn(ahora, (VIEJA, NUEVA), "the source holds neither the old nor the new text")
         self.assertEqual(esc.lo_que_lleva(), esc.lleva, "the mode, access list or attributes")
         if not matado:
-            nombre, argumentos = inyectadas[0][:2]
-            borrado = rutas(argumentos)[0] if nombre.startswith("unlink") else None
+            # Removals that were made to fail.
+            borrados = {rutas(argumentos)[0] for nombre, argumentos, *_ in inyectadas
+                        if nombre.startswith("unlink")}
             if ahora == NUEVA:
                 self.assertEqual(r.returncode, 0, r.stderr)
             else:
                 self.assertEqual(r.returncode, 1, "a failure is reported")
                 error = r.stderr.decode()
-                self.assertTrue(error.startswith(esc.origen + ": "), error)
-                self.assertIn(error[len(esc.origen) + 2:].rstrip("\n"), MENSAJES)
+                if error or not any(n == "write" and fichero_de(a)[0] == 2
+                                    for n, a, *_ in inyectadas):
+                    self.assertTrue(error.startswith(esc.origen + ": "), error)
+                    self.assertIn(error[len(esc.origen) + 2:].rstrip("\n"), MENSAJES)
+                # else the writes that keep failing were the report's own, to standard error
             # Only a file whose removal was itself made to fail may stay behind.
-            junto = [os.path.join(esc.fuente, n) for n in esc.junto()]
-            self.assertIn(junto, ([], [borrado]), "a failed run left files beside the source")
-            sobrantes = set(ficheros_bajo(esc.estado)) - {CERROJO}
-            self.assertTrue(not sobrantes or [os.path.join(esc.estado, s) for s in sobrantes]
-                            == [borrado], f"a failed run left {sobrantes}")
+            junto = {os.path.join(esc.fuente, n) for n in esc.junto()}
+            self.assertLessEqual(junto, borrados, "a failed run left files beside the source")
+            sobrantes = {os.path.join(esc.estado, s) for s in ficheros_bajo(esc.estado)} - {
+                os.path.join(esc.estado, CERROJO)}
+            self.assertLessEqual(sobrantes, borrados, f"a failed run left {sobrantes}")
         # The next run cleans up whatever is left and converts.
         r = subprocess.run([CLI, esc.origen], env=entorno(esc.estado), capture_output=True,
                            timeout=60)
@@ -243,4 +250,4 @@ class EstadosDeFallo(ConCarpetas):
 
 if __name__ == "__main__":
     CLI = os.path.abspath(sys.argv[1])
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[2:], verbosity=2)

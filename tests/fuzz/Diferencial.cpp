@@ -189,9 +189,9 @@ Salida ConvertirFicheroReal(const Caso& caso) {
     std::abort();
   }
   FicheroLectura origen;
-  if (!origen.Abrir("/proc/self/fd/" + std::to_string(fd))) std::abort();
+  if (origen.Abrir("/proc/self/fd/" + std::to_string(fd))) std::abort();
   Memoria memoria(caso.limite);
-  salida.correcto = ConvertirFichero(origen, std::nullopt, memoria, caso.alcance);
+  salida.correcto = !ConvertirFichero(origen, std::nullopt, memoria, caso.alcance);
   salida.texto = memoria.texto;
   salida.escritoTrasFallo = memoria.escritoTrasFallo;
   ::close(fd);

@@ -2,6 +2,7 @@
 """Turns: tildora-cli waits as long as another conversion holds the scratch file, however long
 that is, and then converts what the other one left. Usage: turnos.py TILDORA_CLI"""
 import os
+import re
 import subprocess
 import sys
 import time
@@ -13,8 +14,8 @@ from comun import (CERROJO, CONVERTIDA, PAGINA, TEMPORAL, ConCarpetas, borrar, c
 CLI = None
 VIEJA = PAGINA * 10000
 NUEVA = CONVERTIDA * 10000
-# Longer than any fixed wait a conversion might give up after.
-ESPERA = 12
+# The call of a thread blocked in flock, as strace writes it before the call returns.
+BLOQUEADO = re.compile(r"^(?:\d+ +)?flock\((\d+)<[^>]*tildora\.lock>, ([A-Z_|]+)$", re.M)
 
 
 def renombres(traza, ruta):
@@ -25,7 +26,8 @@ def renombres(traza, ruta):
 @unittest.skipUnless(strace_funciona(), "strace cannot trace processes here")
 class Turnos(ConCarpetas):
     def cerrojo_ajeno(self, ruta, estado, aparte):
-        """flock(1) holds the turn for ESPERA seconds; meanwhile nothing is converted."""
+        """flock(1) holds the turn; the conversion blocks in a flock without LOCK_NB, a wait with
+        no end of its own, and meanwhile converts nothing."""
         os.makedirs(os.path.join(estado, "tildora"), mode=0o700)
         listo, fin = os.path.join(aparte, "listo"), os.path.join(aparte, "fin")
         ocupante = subprocess.Popen(["flock", os.path.join(estado, CERROJO), "sh", "-c",
@@ -34,8 +36,13 @@ class Turnos(ConCarpetas):
         self.addCleanup(lambda: os.path.exists(fin) or escribir(fin, b""))
         while not os.path.exists(listo):
             time.sleep(0.01)
-        proceso = subprocess.Popen([CLI, ruta], env=entorno(estado), stderr=subprocess.PIPE)
-        time.sleep(ESPERA)
+        traza = os.path.join(aparte, "traza")
+        proceso = subprocess.Popen(["strace", "-f", "-y", "-o", traza, "-e", "trace=flock", CLI,
+                                    ruta], env=entorno(estado), stderr=subprocess.PIPE)
+        while not (os.path.exists(traza) and (espera := BLOQUEADO.search(leer(traza).decode()))):
+            self.assertIsNone(proceso.poll(), "it did not wait for its turn")
+            time.sleep(0.01)
+        self.assertEqual(espera.group(2), "LOCK_EX", "a wait that ends by itself")
         self.assertIsNone(proceso.poll(), "it did not wait for its turn")
         self.assertTrue(leer(ruta) == VIEJA, "converted while another held the turn")
         escribir(fin, b"")

@@ -17,8 +17,16 @@
 
 #include "Apoyo.h"
 #include "Banco.h"
+#include "MensajesForm1.h"
+#include "TablaForm1.h"
+#include "TextoQt.h"
 
 using namespace tildora::prueba;
+using tildora::qt::Texto;
+using tildora::ventanas::kMensajeConfirmar;
+using tildora::ventanas::kMensajeOrigen;
+using tildora::ventanas::kMensajeRutaVacia;
+using tildora::ventanas::kTituloError;
 
 class Form1Test : public QObject {
   Q_OBJECT
@@ -72,22 +80,12 @@ class Form1Test : public QObject {
 
   void geometria_data() {
     QTest::addColumn<QString>("contenedor");
-    QTest::addColumn<QRect>("pixeles");  // at 96 DPI, 15 twips a pixel
-    QTest::newRow("Ficheros") << "Form1" << QRect(8, 16, 113, 113);
-    QTest::newRow("Texto(0)") << "Ficheros" << QRect(8, 16, 65, 17);
-    QTest::newRow("Examinar(0)") << "Ficheros" << QRect(48, 16, 57, 17);
-    QTest::newRow("Cuadro(0)") << "Ficheros" << QRect(8, 40, 97, 19);
-    QTest::newRow("GUARDAR") << "Ficheros" << QRect(8, 72, 97, 29);
-    QTest::newRow("Botones") << "Form1" << QRect(8, 128, 113, 89);
-    QTest::newRow("Boton(0)") << "Botones" << QRect(16, 16, 81, 25);
-    QTest::newRow("Boton(1)") << "Botones" << QRect(16, 48, 81, 25);
-    QTest::newRow("Criterio") << "Form1" << QRect(128, 16, 273, 201);
-    QTest::newRow("Texto(2)") << "Criterio" << QRect(8, 16, 169, 17);
-    QTest::newRow("Lista(0)") << "Criterio" << QRect(8, 40, 73, 153);
-    QTest::newRow("Lista(1)") << "Criterio" << QRect(96, 40, 73, 153);
-    QTest::newRow("Lista(2)") << "Criterio" << QRect(184, 40, 73, 153);
-    QTest::newRow("Texto(3)") << "Form1" << QRect(8, 216, 113, 17);
-    QTest::newRow("Texto(4)") << "Form1" << QRect(208, 216, 193, 17);
+    QTest::addColumn<QRect>("pixeles");
+    // At 96 DPI, 15 twips a pixel.
+    for (const ControlForm1& c : kForm1) {
+      QTest::newRow(c.nombre) << c.contenedor
+                              << QRect(c.x / 15, c.y / 15, c.ancho / 15, c.alto / 15);
+    }
   }
   void geometria() {
     QFETCH(QString, contenedor);
@@ -104,30 +102,14 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("fuente");
     QTest::addColumn<double>("puntos");
     QTest::addColumn<bool>("subrayada");
-    QTest::newRow("Ficheros") << "Fichero"
-                              << "Liberation Sans" << 8.0 << false;
-    QTest::newRow("Texto(0)") << "Origen:"
-                              << "Liberation Sans" << 8.0 << false;
-    QTest::newRow("Examinar(0)") << "Examinar"
-                                 << "Liberation Sans" << 8.0 << false;
-    QTest::newRow("Cuadro(0)") << ""
-                               << "Liberation Sans" << 8.0 << false;
-    QTest::newRow("GUARDAR") << "GUARDAR"
-                             << "Comic Neue" << 12.0 << false;
-    QTest::newRow("Botones") << ""
-                             << "Liberation Sans" << 8.0 << false;
-    QTest::newRow("Boton(0)") << "Ayuda"
-                              << "Liberation Sans" << 8.0 << false;
-    QTest::newRow("Boton(1)") << "Salir"
-                              << "Liberation Sans" << 8.0 << false;
-    QTest::newRow("Criterio") << "Criterio"
-                              << "Liberation Sans" << 8.0 << false;
-    QTest::newRow("Texto(2)") << "Caracteres que se cambiarán:"
-                              << "Liberation Sans" << 8.0 << false;
-    QTest::newRow("Texto(3)") << "Quelmar"
-                              << "Liberation Sans" << 8.0 << false;
-    QTest::newRow("Texto(4)") << "https://tildora.example/"
-                              << "Comic Neue" << 9.75 << true;
+    for (const ControlForm1& c : kForm1) {
+      if (c.tipo == TipoControl::Lista) continue;  // see listas
+      // Debian's faces for the window's: Liberation Sans for MS Sans Serif, Comic Neue for
+      // Comic Sans MS.
+      const QString fuente =
+          std::string_view(c.fuente) == kComic ? "Comic Neue" : "Liberation Sans";
+      QTest::newRow(c.nombre) << QString::fromUtf8(c.texto) << fuente << c.puntos << c.subrayada;
+    }
   }
   void textosYFuentes() {
     QFETCH(QString, texto);
@@ -162,16 +144,10 @@ class Form1Test : public QObject {
 
   void listas_data() {
     QTest::addColumn<QString>("texto");
-    QTest::newRow("Lista(0)") << "á --> &aacute;\r\né --> &eacute;\r\ní --> &iacute;\r\n"
-                                 "ó --> &oacute;\r\nú --> &uacute;\r\n\r\n"
-                                 "Á --> &Aacute;\r\nÉ --> &Eacute;\r\nÍ --> &Iacute;\r\n"
-                                 "Ó --> &Oacute;\r\nÚ --> &Uacute;\r\n";
-    QTest::newRow("Lista(1)") << "à --> &agrave;\r\nè --> &egrave;\r\nì --> &igrave;\r\n"
-                                 "ò --> &ograve;\r\nù --> &ugrave;\r\n\r\n"
-                                 "À --> &Agrave;\r\nÈ --> &Egrave;\r\nÌ --> &Igrave;\r\n"
-                                 "Ò --> &Ograve;\r\nÙ --> &Ugrave;\r\n";
-    QTest::newRow("Lista(2)") << "ç --> &ccedil;\r\nÇ --> &Ccedil;\r\n\r\n"
-                                 "ñ --> &ntilde;\r\nÑ --> &Ntilde;\r\n";
+    for (int i = 0; i < 3; ++i) {
+      QTest::newRow(("Lista(" + std::to_string(i) + ")").c_str())
+          << QString::fromUtf8(kListasForm1[i]);
+    }
   }
   void listas() {
     QFETCH(QString, texto);
@@ -265,8 +241,8 @@ class Form1Test : public QObject {
   void rutaVacia() {
     const std::vector<Caja> cajas = Guardar({"Aceptar"});
     QCOMPARE(cajas.size(), 1u);
-    QCOMPARE(cajas[0].texto, QString("Introduce en 'Origen' el fichero que quieras convertir."));
-    QCOMPARE(cajas[0].titulo, QString("Error"));
+    QCOMPARE(cajas[0].texto, Texto(kMensajeRutaVacia));
+    QCOMPARE(cajas[0].titulo, Texto(kTituloError));
     QCOMPARE(cajas[0].icono, int(QMessageBox::Critical));
     QCOMPARE(cajas[0].botones, QStringList{"Aceptar"});
   }
@@ -290,7 +266,8 @@ class Form1Test : public QObject {
     cuadro()->setText(QString::fromStdString(ruta));
     const std::vector<Caja> cajas = Guardar({respuesta});
     QCOMPARE(cajas.size(), 1u);
-    QCOMPARE(cajas[0].texto, QString("Se sobreescribirá el fichero.\n¿Continuar?"));
+    // Qt breaks the line at an LF, where Windows breaks it at the lone CR.
+    QCOMPARE(cajas[0].texto, Texto(kMensajeConfirmar).replace('\r', '\n'));
     QCOMPARE(cajas[0].titulo, QString("Tildora"));
     QCOMPARE(cajas[0].icono, int(QMessageBox::Question));
     QStringList botones = cajas[0].botones;
@@ -308,7 +285,7 @@ class Form1Test : public QObject {
     cuadro()->setText(QString::fromStdString(ruta + " "));
     const std::vector<Caja> cajas = Guardar({"Sí", "Aceptar"});
     QCOMPARE(cajas.size(), 2u);
-    QCOMPARE(cajas[1].texto, QString("No se puede abrir el fichero de origen. Comprueba la ruta."));
+    QCOMPARE(cajas[1].texto, Texto(kMensajeOrigen));
     QCOMPARE(cajas[1].titulo, QString("Tildora"));
     QCOMPARE(Leer(ruta), std::string("\xF1"));
   }

@@ -72,7 +72,7 @@ class FormularioTest : public QObject {
   void manejadorMal_data() {
     QTest::addColumn<std::function<void(Formulario&)>>("conectar");
     const auto nada = [](int) {};
-    const auto raton = [](int, const Raton&) {};
+    const auto raton = [](int) {};
     QTest::newRow("click sin arreglo")
         << std::function([nada](Formulario& f) { f.AlClick("Botones", nada); });
     QTest::newRow("click en etiqueta")
@@ -102,7 +102,7 @@ class FormularioTest : public QObject {
     int pulsado = -1;
     forma.AlClick("Boton", [&pulsado](int indice) { pulsado = indice; });
     forma.AlRecibirFoco("Cuadro", [](int) {});
-    forma.AlBajarRaton("Texto", [](int, const Raton&) {});
+    forma.AlBajarRaton("Texto", [](int) {});
     forma.Mostrar();
     QCOMPARE(forma.Indice(kEtiqueta), 3);
     QCOMPARE(forma.Indice(kMarco), kSinIndice);

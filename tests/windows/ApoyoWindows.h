@@ -9,21 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "CuadroMensaje.h"
 #include "Rutas.h"
 #include "TextoWindows.h"
 
 namespace tildora::prueba {
-
-// Keeps the texts of the failures.
-class CuadroErrores final : public CuadroMensaje {
- public:
-  Respuesta Mostrar(std::string_view texto, Estilo, std::string_view) override {
-    errores.emplace_back(texto);
-    return Respuesta::Aceptar;
-  }
-  std::vector<std::string> errores;
-};
 
 inline DWORD Atributos(const std::string& ruta) {
   return ::GetFileAttributesW(RutaLarga(ruta).c_str());
@@ -34,7 +23,7 @@ inline bool Existe(const std::string& ruta) {
 }
 
 inline std::string Temporal() {
-  return RutaLocal(RutaTemporal);
+  return std::string(RutaTemporal);
 }
 
 // What tells one file (or folder) from another, and when it was last written; zero when there is

@@ -56,7 +56,7 @@ std::function<BOOL(LPOPENFILENAMEW)> Dialogo::respuesta;
 Banco::Banco()
     : plataforma_(::GetModuleHandleW(nullptr), &Grabar),
       programa_(plataforma_, "Tildora"),
-      form1_(programa_, lanzador_) {
+      form1_(programa_, lanzador_, kEsperaBreve) {
   Dialogo::registros.clear();
   Dialogo::respuesta = nullptr;
   form1_.Mostrar();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ struct Dialogo {
   static std::vector<RegistroAbrir> registros;
   static std::function<BOOL(LPOPENFILENAMEW)> respuesta;
 };
+
+// How long GUARDAR waits for its turn in the tests: long enough to see the wait, short enough
+// to cost nothing.
+inline constexpr std::chrono::milliseconds kEsperaBreve{100};
 
 class Banco {
  public:

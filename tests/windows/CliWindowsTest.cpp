@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -11,10 +12,9 @@
 
 #include "Apoyo.h"
 #include "ApoyoWindows.h"
-#include "Ficheros.h"
 #include "Mensajes.h"
-#include "Rutas.h"
 #include "TextoWindows.h"
+#include "Trabajo.h"
 #include "Unidades.h"
 
 namespace tildora {
@@ -115,8 +115,7 @@ TEST(CliWindows, SalidaEstandarNoEsElOrigen) {
   Proceso proceso(dir.Ruta(), {"--stdout", ruta, dir / "b.html"}, "",
                   Proceso::Hacia::FicheroAlFinal);
   EXPECT_EQ(proceso.Esperar(), DWORD{1});
-  EXPECT_EQ(proceso.Errores(), ruta + Latin1(": La salida estándar es el propio fichero de origen; "
-                                             "no se escribe en él.\r\n"));
+  EXPECT_EQ(proceso.Errores(), ruta + Latin1(": " + std::string(kMensajeSalidaEsOrigen) + "\r\n"));
   EXPECT_EQ(Leer(ruta), kPagina + "&eacute;\r\n");
 }
 
@@ -143,9 +142,7 @@ TEST(CliWindows, NombresDeLaLineaDeOrdenes) {
   }
   Proceso proceso(dir.Ruta(), {dir / "Ānna.html", dir / "日本.html", dir / "Ελλάς.html"});
   EXPECT_EQ(proceso.Esperar(), DWORD{1});
-  EXPECT_EQ(
-      proceso.Errores(),
-      (dir / "?????.html") + ": No se puede abrir el fichero de origen. Comprueba la ruta.\r\n");
+  EXPECT_EQ(proceso.Errores(), (dir / "?????.html") + ": " + std::string(kMensajeOrigen) + "\r\n");
   EXPECT_EQ(Leer(dir / "Ānna.html"), kConvertida);
   EXPECT_EQ(Leer(dir / "日本.html"), kConvertida);
   EXPECT_EQ(Leer(dir / "Anna.html"), kPagina);
@@ -164,7 +161,7 @@ TEST(CliWindows, Comodines) {
   }
   ::SetFileAttributesW(RutaLarga(dir / "oculto.html").c_str(), FILE_ATTRIBUTE_HIDDEN);
   const std::string barra = dir.Ruta() + "\\", larga = Utf8(RutaLarga(dir.Ruta()));
-  const std::string kNoAbre = ": No se puede abrir el fichero de origen. Comprueba la ruta.\r\n";
+  const std::string kNoAbre = ": " + std::string(kMensajeOrigen) + "\r\n";
   struct Caso {
     std::vector<std::string> args;
     std::string salida, errores;
@@ -262,7 +259,7 @@ TEST(CliWindows, RecorridoDeArboles) {
          pagina(sitio + "\\b\\q.html");
        },
        {"a.html"},
-       {{"b", "No se puede abrir la carpeta: está en uso."}},
+       {{"b", std::string(kMensajeCarpetaAbrir) + "está en uso."}},
        "b",
        "sitio"},
       {"enlaces",  // to a folder outside, and to the folder above
@@ -303,8 +300,8 @@ TEST(CliWindows, RecorridoDeArboles) {
              [&] { return !prueba::Existe(sitio + "\\p.html"); }));
        },
        {"ñ.html"},
-       {{"\033[2J.html", "No se puede comprobar qué es: nombre no válido."},
-        {"a\nb.html", "No se puede comprobar qué es: nombre no válido."}},
+       {{"\033[2J.html", std::string(kMensajeComprobar) + "nombre no válido."},
+        {"a\nb.html", std::string(kMensajeComprobar) + "nombre no válido."}},
        "",
        "sitio"},
       {"orden",  // letter case aside
@@ -462,9 +459,8 @@ TEST(CliWindows, SoloLecturaYLosDemas) {
   prueba::Escribir(dir / "bien.html", kPagina);
   Proceso proceso(dir.Ruta(), {dir / "solo.html", dir / "bien.html"});
   EXPECT_EQ(proceso.Esperar(), DWORD{1});
-  EXPECT_EQ(proceso.Errores(), (dir / "solo.html") +
-                                   ": No se puede reemplazar el fichero de origen. El fichero no "
-                                   "se ha modificado.\r\n");
+  EXPECT_EQ(proceso.Errores(),
+            (dir / "solo.html") + ": " + std::string(kMensajeReemplazo) + "\r\n");
   EXPECT_EQ(Leer(dir / "solo.html"), kPagina);
   EXPECT_EQ(Leer(dir / "bien.html"), kConvertida);
   ::SetFileAttributesW(RutaLarga(dir / "solo.html").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -500,7 +496,7 @@ TEST(CliWindows, DosProcesosALaVez) {
   EXPECT_EQ(dos.Esperar(), DWORD{0}) << dos.Errores();
   EXPECT_EQ(Leer(dir / "uno.html"), nueva);
   EXPECT_EQ(Leer(segunda), otraNueva);
-  EXPECT_FALSE(prueba::Existe(RutaLocal(RutaTemporal)));
+  EXPECT_FALSE(prueba::Existe(prueba::Temporal()));
   ::DeleteFileW(RutaLarga(segunda).c_str());
 }
 
@@ -557,58 +553,76 @@ TEST(CliWindows, CambiaMientrasSeConvierte) {
     if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
   }
   EXPECT_EQ(proceso.Esperar(), DWORD{1});
-  EXPECT_EQ(proceso.Errores(),
-            ruta + Latin1(": El fichero de origen ha cambiado durante la conversión. No se ha "
-                          "reemplazado.\r\n"));
+  // Redirected, in the system's code page.
+  EXPECT_EQ(proceso.Errores(), ruta + ": " + Latin1(kMensajeCambiado) + "\r\n");
   EXPECT_TRUE(Leer(ruta) == esperada);
   EXPECT_EQ(Listar(dir / "sitio"), "pagina.html");
-  EXPECT_FALSE(prueba::Existe(RutaLocal(RutaTemporal)));
+  EXPECT_FALSE(prueba::Existe(prueba::Temporal()));
 }
 
 // While another conversion holds the scratch file, the tool waits for it.
 TEST(CliWindows, EsperaAOtraConversion) {
   DirectorioTemporal dir;
   prueba::Escribir(dir / "a.html", kPagina);
-  CarpetasTrabajo otra;
+  Unidad otra;
   ASSERT_FALSE(otra.Preparar());
-  ASSERT_TRUE(otra.TomarTurno(1));
+  std::optional<Turno> ocupado;
+  ocupado.emplace(otra);
+  ASSERT_FALSE(ocupado->Tomar(std::nullopt));
   Proceso proceso(dir.Ruta(), {dir / "a.html"});
   EXPECT_EQ(proceso.Esperar(1500), std::nullopt);
   EXPECT_EQ(Leer(dir / "a.html"), kPagina);
-  otra.DejarTurno();
+  ocupado.reset();
   EXPECT_EQ(proceso.Esperar(), DWORD{0}) << proceso.Errores();
   EXPECT_EQ(Leer(dir / "a.html"), kConvertida);
 }
 
+// Size of a file, -1 when there is none.
+std::int64_t Tamano(const std::string& ruta) {
+  WIN32_FILE_ATTRIBUTE_DATA datos;
+  if (!::GetFileAttributesExW(RutaLarga(ruta).c_str(), GetFileExInfoStandard, &datos)) return -1;
+  return static_cast<std::int64_t>((std::uint64_t{datos.nFileSizeHigh} << 32) | datos.nFileSizeLow);
+}
+
 // Killed at any moment, on the scratch file's drive or another, the source is wholly old or
-// wholly new; a later run clears what the killed one left and converts.
+// wholly new; a later run clears what the killed one left and converts. The kills come as the
+// scratch file fills: at once, at each quarter of the new text, and when it is all written; at
+// least one must find the new text half written.
 TEST(CliWindows, MatadoEnCualquierMomento) {
   DirectorioTemporal dir;
   const std::string vieja = PaginaGrande(), nueva = Convertida(dir, vieja);
   std::vector<std::string> carpetas{dir / "aqui"};
   ::CreateDirectoryW(RutaLarga(carpetas[0]).c_str(), nullptr);
   if (const auto otra = UnidadOtra()) carpetas.push_back(*otra);
+  const std::string temporal = prueba::Temporal();
   for (const std::string& carpeta : carpetas) {
     const std::string ruta = carpeta + "\\grande.html";
-    int viejas = 0, nuevas = 0;
-    for (DWORD espera : {0, 40, 80, 120, 160, 200, 240, 280, 320, 400}) {
+    int aMedias = 0;
+    for (int cuartos = 0; cuartos <= 4; ++cuartos) {
       prueba::Escribir(ruta, vieja);
+      ::DeleteFileW(RutaLarga(temporal).c_str());  // the kill before's, which the run removes
       Proceso proceso(dir.Ruta(), {ruta});
-      ::Sleep(espera);
+      const auto hasta = static_cast<std::int64_t>(nueva.size()) * cuartos / 4;
+      while (cuartos > 0 && Tamano(temporal) < hasta && !proceso.Esperar(1)) continue;
       proceso.Matar();
       const std::string ahora = Leer(ruta);
-      ASSERT_TRUE(ahora == vieja || ahora == nueva) << carpeta << ", killed after " << espera;
-      (ahora == vieja ? viejas : nuevas)++;
+      ASSERT_TRUE(ahora == vieja || ahora == nueva) << carpeta << ", killed at " << cuartos << "/4";
+      const std::int64_t escrito = Tamano(temporal);
+      if (escrito > 0 && escrito < static_cast<std::int64_t>(nueva.size())) {
+        ++aMedias;
+        EXPECT_TRUE(ahora == vieja)
+            << carpeta << ": the new text was half written at " << cuartos << "/4";
+      }
     }
+    EXPECT_GT(aMedias, 0) << carpeta << ": no kill came while the new text was being written";
     prueba::Escribir(ruta, vieja);
     Proceso proceso(dir.Ruta(), {ruta});
     EXPECT_EQ(proceso.Esperar(), DWORD{0}) << proceso.Errores();
     EXPECT_EQ(Leer(ruta), nueva);
     EXPECT_EQ(Listar(carpeta + "\\"), "grande.html") << carpeta;
-    std::cout << carpeta << ": old " << viejas << ", new " << nuevas << " after the kills\n";
     ::DeleteFileW(RutaLarga(ruta).c_str());
   }
-  EXPECT_FALSE(prueba::Existe(RutaLocal(RutaTemporal)));
+  EXPECT_FALSE(prueba::Existe(temporal));
 }
 
 }  // namespace

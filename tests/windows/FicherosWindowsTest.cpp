@@ -15,9 +15,8 @@
 #include "Apoyo.h"
 #include "ApoyoWindows.h"
 #include "Ficheros.h"
-#include "Guardar.h"
-#include "Mensajes.h"
-#include "Rutas.h"
+#include "Motor.h"
+#include "Trabajo.h"
 #include "Unidades.h"
 
 namespace tildora {
@@ -31,25 +30,24 @@ using prueba::Listar;
 const std::string kPagina = Latin1("<p title=\"ñ\">Canción</p>\r\n");
 const std::string kConvertida = Latin1("<p title=\"ñ\">") + "Canci&oacute;n</p>\r\n";
 
+using namespace std::chrono_literals;
 using prueba::Atributos;
-using prueba::CuadroErrores;
 using prueba::Existe;
 using prueba::IdentidadDe;
 using prueba::IdFichero;
-using prueba::Temporal;
 
 TEST(FicherosWindows, SoloLecturaNoSeCambia) {
   DirectorioTemporal dir;
   const std::string ruta = dir / "pagina.html";
   prueba::Escribir(ruta, kPagina);
   ASSERT_TRUE(::SetFileAttributesW(RutaLarga(ruta).c_str(), FILE_ATTRIBUTE_READONLY));
-  CuadroErrores cuadro;
-  EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.errores, std::vector<std::string>{std::string(kMensajeReemplazo)});
+  const Resultado r = Guardar(ruta);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.fallo().tipo, TipoFallo::Reemplazo);
   EXPECT_EQ(Leer(ruta), kPagina);
   EXPECT_TRUE(Atributos(ruta) & FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(Listar(dir.Ruta()), "pagina.html");
-  EXPECT_FALSE(Existe(Temporal()));
+  EXPECT_FALSE(Existe(prueba::Temporal()));
   ::SetFileAttributesW(RutaLarga(ruta).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -65,8 +63,7 @@ TEST(FicherosWindows, ConservaLosAtributos) {
       const std::string ruta = carpeta + "\\pagina.html";
       prueba::Escribir(ruta, kPagina);
       ASSERT_TRUE(::SetFileAttributesW(RutaLarga(ruta).c_str(), atributos));
-      CuadroErrores cuadro;
-      EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido) << carpeta;
+      EXPECT_TRUE(Guardar(ruta)) << carpeta;
       EXPECT_EQ(Leer(ruta), kConvertida) << carpeta;
       // Changed, so due for backup.
       EXPECT_EQ(Atributos(ruta), atributos | FILE_ATTRIBUTE_ARCHIVE) << carpeta;
@@ -81,13 +78,14 @@ TEST(FicherosWindows, ConservaLosAtributos) {
 // converted text whole in the scratch file.
 struct AntesDeReemplazar {
   bool Preparar(const std::string& ruta) {
-    return !trabajo.Preparar() && trabajo.TomarTurno(1) && origen.Abrir(ruta) &&
-           !trabajo.CrearTemporal(temporal) &&
-           temporal.Escribir(kConvertida.data(), kConvertida.size()) && temporal.Sincronizar();
+    return !unidad.Preparar() && !turno.Tomar(1000ms) && !origen.Abrir(ruta) &&
+           !turno.CrearTemporal(temporal) &&
+           temporal.Escribir(kConvertida.data(), kConvertida.size()) && !temporal.Sincronizar();
   }
-  CarpetasTrabajo trabajo;
+  Unidad unidad;
+  Turno turno{unidad};
   Origen origen;
-  FicheroEscritura temporal;
+  Temporal temporal;
 };
 
 // On the source's drive the complete scratch file is the new file: nothing is copied.
@@ -97,10 +95,9 @@ TEST(FicherosWindows, EnLaMismaUnidadSeMueveElTemporal) {
   prueba::Escribir(ruta, kPagina);
   AntesDeReemplazar antes;
   ASSERT_TRUE(antes.Preparar(ruta));
-  auto& [trabajo, origen, temporal] = antes;
-  const ULONGLONG id = IdFichero(Temporal());
+  const ULONGLONG id = IdFichero(prueba::Temporal());
   ASSERT_NE(id, 0u);
-  EXPECT_EQ(ReemplazarOrigen(origen, temporal), Reemplazo::Hecho);
+  EXPECT_FALSE(antes.origen.Reemplazar(antes.temporal));
   EXPECT_EQ(IdFichero(ruta), id);
   EXPECT_EQ(Leer(ruta), kConvertida);
   EXPECT_EQ(Listar(dir.Ruta()), "pagina.html");
@@ -114,12 +111,10 @@ TEST(FicherosWindows, OtraUnidad) {
   const std::string ruta = *carpeta + "\\pagina.html";
   prueba::Escribir(ruta, kPagina);
   prueba::Escribir(*carpeta + "\\.pagina.html.tildora~", "copia de una ejecución interrumpida");
-  CuadroErrores cuadro;
-  EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido);
-  EXPECT_EQ(cuadro.errores, std::vector<std::string>{});
+  EXPECT_TRUE(Guardar(ruta));
   EXPECT_EQ(Leer(ruta), kConvertida);
   EXPECT_EQ(Listar(*carpeta + "\\"), "pagina.html");
-  EXPECT_FALSE(Existe(Temporal()));
+  EXPECT_FALSE(Existe(prueba::Temporal()));
   ::DeleteFileW(RutaLarga(ruta).c_str());
 }
 
@@ -131,12 +126,12 @@ TEST(FicherosWindows, UnidadLlena) {
   while (contenido.size() < 100 * 1024) contenido += Latin1("áéíóú ñ ");  // grows eightfold
   const std::string ruta = *carpeta + "\\pagina.html";
   prueba::Escribir(ruta, contenido);
-  CuadroErrores cuadro;
-  EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.errores, std::vector<std::string>{std::string(kMensajeReemplazo)});
+  const Resultado r = Guardar(ruta);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.fallo().tipo, TipoFallo::Reemplazo);
   EXPECT_EQ(Leer(ruta), contenido);
   EXPECT_EQ(Listar(*carpeta + "\\"), "pagina.html");
-  EXPECT_FALSE(Existe(Temporal()));
+  EXPECT_FALSE(Existe(prueba::Temporal()));
   ::DeleteFileW(RutaLarga(ruta).c_str());
 }
 
@@ -146,13 +141,13 @@ TEST(FicherosWindows, TemporalImposibleDeCrear) {
   DirectorioTemporal dir;
   const std::string ruta = dir / "pagina.html";
   prueba::Escribir(ruta, kPagina);
-  ASSERT_TRUE(::CreateDirectoryW(RutaLarga(Temporal()).c_str(), nullptr));
-  CuadroErrores cuadro;
-  EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.errores, std::vector<std::string>{std::string(kMensajeDestino)});
+  ASSERT_TRUE(::CreateDirectoryW(RutaLarga(prueba::Temporal()).c_str(), nullptr));
+  const Resultado r = Guardar(ruta);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.fallo().tipo, TipoFallo::Destino);
   EXPECT_EQ(Leer(ruta), kPagina);
-  EXPECT_TRUE(Atributos(Temporal()) & FILE_ATTRIBUTE_DIRECTORY);
-  ::RemoveDirectoryW(RutaLarga(Temporal()).c_str());
+  EXPECT_TRUE(Atributos(prueba::Temporal()) & FILE_ATTRIBUTE_DIRECTORY);
+  ::RemoveDirectoryW(RutaLarga(prueba::Temporal()).c_str());
 }
 
 // A page that converts to itself is left as it is: the same file, written at the same time.
@@ -162,12 +157,10 @@ TEST(FicherosWindows, SinCambiosNoSeReemplaza) {
   prueba::Escribir(ruta, "<p>Hola</p>\r\n<p title=\"\xE1\">&aacute;</p>\r\n");
   const prueba::Identidad antes = IdentidadDe(ruta);
   ::Sleep(50);  // a new file would be written later than this
-  CuadroErrores cuadro;
-  EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido);
-  EXPECT_EQ(cuadro.errores, std::vector<std::string>{});
+  EXPECT_TRUE(Guardar(ruta));
   EXPECT_TRUE(IdentidadDe(ruta) == antes);
   EXPECT_EQ(Listar(dir.Ruta()), "hola.html");
-  EXPECT_FALSE(Existe(Temporal()));
+  EXPECT_FALSE(Existe(prueba::Temporal()));
 }
 
 // What another writer does to the source between its opening and its replacement: each is
@@ -210,15 +203,18 @@ TEST(FicherosWindows, CambiadoDuranteLaConversion) {
     prueba::Escribir(ruta, kPagina);
     AntesDeReemplazar antes;
     ASSERT_TRUE(antes.Preparar(ruta));
-    auto& [trabajo, origen, temporal] = antes;
     caso.cambio();
-    const bool nada = caso.queda == kConvertida;
-    EXPECT_EQ(ReemplazarOrigen(origen, temporal), nada ? Reemplazo::Hecho : Reemplazo::Cambiado);
-    trabajo.BorrarTemporal(temporal);
+    const auto fallo = antes.origen.Reemplazar(antes.temporal);
+    if (caso.queda == kConvertida) {
+      EXPECT_FALSE(fallo);
+    } else {
+      ASSERT_TRUE(fallo);
+      EXPECT_EQ(fallo->tipo, TipoFallo::Cambiado);
+    }
     EXPECT_EQ(Leer(ruta), caso.queda);
     ::DeleteFileW(RutaLarga(dir / "leido.html").c_str());
     EXPECT_EQ(Listar(dir.Ruta()), "pagina.html");
-    EXPECT_FALSE(Existe(Temporal()));
+    EXPECT_FALSE(Existe(prueba::Temporal()));
   }
 }
 
@@ -271,8 +267,7 @@ TEST(FicherosWindows, ConservaLosPermisos) {
     const std::string antes = lista(ruta);
     ASSERT_NE(antes, lista(nueva)) << "the access list was not set";
     ::DeleteFileW(RutaLarga(nueva).c_str());
-    CuadroErrores cuadro;
-    EXPECT_EQ(Guardar(ruta, cuadro), ResultadoGuardar::Convertido) << carpeta;
+    EXPECT_TRUE(Guardar(ruta)) << carpeta;
     EXPECT_EQ(Leer(ruta), kConvertida) << carpeta;
     EXPECT_EQ(lista(ruta), antes) << carpeta;
     ::DeleteFileW(RutaLarga(ruta).c_str());

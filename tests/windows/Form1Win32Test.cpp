@@ -5,52 +5,53 @@
 #include <shlobj.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Apoyo.h"
 #include "BancoWin32.h"
-#include "Ficheros.h"
+#include "MensajesForm1.h"
+#include "TablaForm1.h"
 #include "TextoWin32.h"
 #include "TextoWindows.h"
+#include "Trabajo.h"
 
 namespace tildora::prueba {
 namespace {
 
-// The table of Form1, each control placed in twips from the corner of the form's client area.
-struct Fila {
-  const char* nombre;
-  const wchar_t* clase;
-  const wchar_t* texto;
-  int x, y, ancho, alto;
-};
-const Fila kForm1[] = {
-    {"Ficheros", L"Button", L"Fichero", 120, 240, 1695, 1695},
-    {"Texto(0)", L"Static", L"Origen:", 240, 480, 975, 255},
-    {"Examinar(0)", L"Button", L"Examinar", 840, 480, 855, 255},
-    {"Cuadro(0)", L"Edit", L"", 240, 840, 1455, 285},
-    {"GUARDAR", L"Button", L"GUARDAR", 240, 1320, 1455, 435},
-    {"Botones", L"Button", L"", 120, 1920, 1695, 1335},
-    {"Boton(0)", L"Button", L"Ayuda", 360, 2160, 1215, 375},
-    {"Boton(1)", L"Button", L"Salir", 360, 2640, 1215, 375},
-    {"Criterio", L"Button", L"Criterio", 1920, 240, 4095, 3015},
-    {"Texto(2)", L"Static", L"Caracteres que se cambiarán:", 2040, 480, 2535, 255},
-    {"Lista(0)", L"Edit", nullptr, 2040, 840, 1095, 2295},
-    {"Lista(1)", L"Edit", nullptr, 3360, 840, 1095, 2295},
-    {"Lista(2)", L"Edit", nullptr, 4680, 840, 1095, 2295},
-    {"Texto(3)", L"Static", L"Quelmar", 120, 3240, 1695, 255},
-    {"Texto(4)", L"Static", L"https://tildora.example/", 3120, 3240, 2895, 255},
-};
+// The control of the table by its name.
+const ControlForm1& Fila(const char* nombre) {
+  for (const ControlForm1& c : kForm1) {
+    if (std::string(c.nombre) == nombre) return c;
+  }
+  throw std::logic_error(std::string("no control ") + nombre);
+}
 
-const wchar_t* const kListas[] = {
-    L"á --> &aacute;\r\né --> &eacute;\r\ní --> &iacute;\r\nó --> &oacute;\r\nú --> &uacute;\r\n"
-    L"\r\nÁ --> &Aacute;\r\nÉ --> &Eacute;\r\nÍ --> &Iacute;\r\nÓ --> &Oacute;\r\n"
-    L"Ú --> &Uacute;\r\n",
-    L"à --> &agrave;\r\nè --> &egrave;\r\nì --> &igrave;\r\nò --> &ograve;\r\nù --> &ugrave;\r\n"
-    L"\r\nÀ --> &Agrave;\r\nÈ --> &Egrave;\r\nÌ --> &Igrave;\r\nÒ --> &Ograve;\r\n"
-    L"Ù --> &Ugrave;\r\n",
-    L"ç --> &ccedil;\r\nÇ --> &Ccedil;\r\n\r\nñ --> &ntilde;\r\nÑ --> &Ntilde;\r\n",
-};
+// Where a control lies in the form's client area, in twips: its place plus its frame's.
+POINT EnElFormulario(const ControlForm1& c) {
+  POINT p{c.x, c.y};
+  if (std::string(c.contenedor) != "Form1") {
+    const ControlForm1& marco = Fila(c.contenedor);
+    p.x += marco.x;
+    p.y += marco.y;
+  }
+  return p;
+}
+
+const wchar_t* ClaseWin32(TipoControl tipo) {
+  switch (tipo) {
+    case TipoControl::Marco:
+    case TipoControl::Boton:
+      return L"Button";
+    case TipoControl::Etiqueta:
+      return L"Static";
+    case TipoControl::Cuadro:
+    case TipoControl::Lista:
+      break;
+  }
+  return L"Edit";
+}
 
 class Form1Win32 : public VentanasWin32 {
  protected:
@@ -107,45 +108,33 @@ TEST_F(Form1Win32, ControlesTextosYGeometria) {
   const std::vector<HWND> controles = Controles(Form1());
   ASSERT_EQ(controles.size(), std::size(kForm1));
   for (std::size_t i = 0; i < controles.size(); ++i) {
-    const Fila& fila = kForm1[i];
+    const ControlForm1& fila = kForm1[i];
     const HWND control = controles[i];
-    EXPECT_EQ(_wcsicmp(Clase(control).c_str(), fila.clase), 0) << fila.nombre;
+    EXPECT_EQ(_wcsicmp(Clase(control).c_str(), ClaseWin32(fila.tipo)), 0) << fila.nombre;
     if (fila.texto) {
-      EXPECT_EQ(Texto(control), fila.texto) << fila.nombre;
+      EXPECT_EQ(Texto(control), Utf16(fila.texto)) << fila.nombre;
     }
     EXPECT_TRUE(::IsWindowVisible(control)) << fila.nombre;
-    const LONG estilo = ::GetWindowLongW(control, GWL_STYLE);
-    const bool parada =
-        std::wstring(fila.clase) == L"Edit" ||
-        (std::wstring(fila.clase) == L"Button" && (estilo & BS_TYPEMASK) != BS_GROUPBOX);
-    EXPECT_EQ(!!(estilo & WS_TABSTOP), parada) << fila.nombre;
+    const bool parada = fila.tipo != TipoControl::Marco && fila.tipo != TipoControl::Etiqueta;
+    EXPECT_EQ(!!(::GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP), parada) << fila.nombre;
     const RECT r = Rectangulo(control);
-    EXPECT_EQ(r.left, Pixeles(fila.x)) << fila.nombre;
-    EXPECT_EQ(r.top, Pixeles(fila.y)) << fila.nombre;
+    const POINT p = EnElFormulario(fila);
+    EXPECT_EQ(r.left, Pixeles(p.x)) << fila.nombre;
+    EXPECT_EQ(r.top, Pixeles(p.y)) << fila.nombre;
     EXPECT_EQ(r.right - r.left, Pixeles(fila.ancho)) << fila.nombre;
     EXPECT_EQ(r.bottom - r.top, Pixeles(fila.alto)) << fila.nombre;
   }
 }
 
 TEST_F(Form1Win32, Fuentes) {
-  struct Caso {
-    const char* nombre;
-    const wchar_t* cara;
-    double puntos;
-    bool subrayada;
-  };
-  for (const Caso& caso :
-       {Caso{"Texto(0)", L"MS Sans Serif", 8, false},
-        Caso{"Examinar(0)", L"MS Sans Serif", 8, false},
-        Caso{"Cuadro(0)", L"MS Sans Serif", 8, false}, Caso{"GUARDAR", L"Comic Sans MS", 12, false},
-        Caso{"Lista(0)", L"MS Sans Serif", 8, false},
-        Caso{"Texto(4)", L"Comic Sans MS", 9.75, true}}) {
-    const LOGFONTW fuente = Fuente(Control(caso.nombre));
-    EXPECT_STREQ(fuente.lfFaceName, caso.cara) << caso.nombre;
-    EXPECT_EQ(fuente.lfHeight, -::MulDiv(static_cast<int>(caso.puntos * 100), PorPulgada(), 7200))
-        << caso.nombre;
-    EXPECT_EQ(fuente.lfWeight, FW_NORMAL) << caso.nombre;
-    EXPECT_EQ(!!fuente.lfUnderline, caso.subrayada) << caso.nombre;
+  for (const ControlForm1& fila : kForm1) {
+    if (fila.tipo == TipoControl::Marco) continue;  // a frame draws its caption in the form's
+    const LOGFONTW fuente = Fuente(Control(fila.nombre));
+    EXPECT_EQ(Utf8(fuente.lfFaceName), fila.fuente) << fila.nombre;
+    EXPECT_EQ(fuente.lfHeight, -::MulDiv(static_cast<int>(fila.puntos * 100), PorPulgada(), 7200))
+        << fila.nombre;
+    EXPECT_EQ(fuente.lfWeight, FW_NORMAL) << fila.nombre;
+    EXPECT_EQ(!!fuente.lfUnderline, fila.subrayada) << fila.nombre;
   }
 }
 
@@ -162,7 +151,8 @@ TEST_F(Form1Win32, Listas) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const HWND lista = Control(("Lista(" + std::to_string(i) + ")").c_str());
-    EXPECT_EQ(Texto(lista), kListas[i]);
+    const std::wstring texto = Utf16(kListasForm1[i]);
+    EXPECT_EQ(Texto(lista), texto);
     const LONG estilo = ::GetWindowLongW(lista, GWL_STYLE);
     EXPECT_TRUE(estilo & ES_MULTILINE);
     EXPECT_TRUE(estilo & ES_READONLY);
@@ -170,7 +160,6 @@ TEST_F(Form1Win32, Listas) {
     EXPECT_FALSE(::GetWindowLongW(lista, GWL_EXSTYLE) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
     EXPECT_EQ(ColorFondo(lista), ::GetSysColor(COLOR_MENU));
     // Every row fits its width and the box's height: nothing wraps or hides.
-    const std::wstring texto = kListas[i];
     int filas = 1;
     for (std::size_t p = texto.find(L"\r\n"); p != std::wstring::npos;
          p = texto.find(L"\r\n", p + 2)) {
@@ -187,10 +176,10 @@ TEST_F(Form1Win32, Listas) {
     Tecla(VK_DELETE);
     Tecla(VK_BACK);
     banco->Bombear(200);
-    EXPECT_EQ(Texto(lista), kListas[i]);
+    EXPECT_EQ(Texto(lista), texto);
     const ventanas::form1::Id ids[] = {ventanas::form1::kLista0, ventanas::form1::kLista1,
                                        ventanas::form1::kLista2};
-    EXPECT_EQ(banco->form1().formulario().Texto(ids[i]), Utf8(std::wstring(kListas[i])));
+    EXPECT_EQ(banco->form1().formulario().Texto(ids[i]), kListasForm1[i]);
   }
 }
 
@@ -263,8 +252,8 @@ TEST_F(Form1Win32, EscNoHaceNada) {
 TEST_F(Form1Win32, RutaVacia) {
   const std::vector<Caja> cajas = Guardar({VK_RETURN});
   ASSERT_EQ(cajas.size(), 1u);
-  EXPECT_EQ(cajas[0].texto, "Introduce en 'Origen' el fichero que quieras convertir.");
-  EXPECT_EQ(cajas[0].titulo, "Error");
+  EXPECT_EQ(cajas[0].texto, ventanas::kMensajeRutaVacia);
+  EXPECT_EQ(cajas[0].titulo, ventanas::kTituloError);
   EXPECT_EQ(cajas[0].icono, ::LoadIconA(nullptr, IDI_HAND));
   EXPECT_EQ(cajas[0].botones, std::vector<std::wstring>{L"Aceptar"});
 }
@@ -282,10 +271,8 @@ TEST_F(Form1Win32, ConfirmacionNoYSi) {
     PonerCuadro(Utf16(ruta));
     const std::vector<Caja> cajas = Guardar({caso.tecla});
     ASSERT_EQ(cajas.size(), 1u);
-    // Windows-1252, with the lone CR of the line break.
-    EXPECT_EQ(cajas[0].texto,
-              "Se sobreescribir\xE1 el fichero.\r\xBF"
-              "Continuar?");
+    // In Windows-1252, the system's code page here.
+    EXPECT_EQ(cajas[0].texto, Latin1(ventanas::kMensajeConfirmar));
     EXPECT_EQ(cajas[0].titulo, "Tildora");
     EXPECT_EQ(cajas[0].icono, ::LoadIconA(nullptr, IDI_QUESTION));
     EXPECT_EQ(cajas[0].botones, (std::vector<std::wstring>{L"&Sí", L"&No"}));
@@ -312,22 +299,20 @@ TEST_F(Form1Win32, TecleadoEnElCuadro) {
   }
 }
 
-// While another conversion holds the turn, the window waits a few seconds, then says so and
-// leaves the page alone.
+// While another conversion holds the turn, the window waits (a few seconds in the program, a
+// moment here), then says so and leaves the page alone.
 TEST_F(Form1Win32, OtraConversionEnCurso) {
   const std::string ruta = *dir / "a.html";
   prueba::Escribir(ruta, "\xF1");
-  CarpetasTrabajo otra;
+  Unidad otra;
   ASSERT_FALSE(otra.Preparar());
-  ASSERT_TRUE(otra.TomarTurno(1));
+  Turno ocupado(otra);
+  ASSERT_FALSE(ocupado.Tomar(std::nullopt));
   PonerCuadro(Utf16(ruta));
-  const DWORD antes = ::GetTickCount();
   const std::vector<Caja> cajas = Guardar({VK_RETURN, VK_RETURN});
   ASSERT_EQ(cajas.size(), 2u);
-  EXPECT_EQ(cajas[1].texto,
-            Latin1("Otra conversión está en curso. Inténtalo de nuevo cuando termine."));
+  EXPECT_EQ(cajas[1].texto, Latin1(ventanas::kMensajeTurno));
   EXPECT_EQ(cajas[1].icono, ::LoadIconA(nullptr, IDI_HAND));
-  EXPECT_GE(::GetTickCount() - antes, 3000u);
   EXPECT_EQ(Leer(ruta), "\xF1");
 }
 
@@ -339,7 +324,7 @@ TEST_F(Form1Win32, RutaTalCual) {
   PonerCuadro(L" " + Utf16(ruta));
   const std::vector<Caja> cajas = Guardar({VK_RETURN, VK_RETURN});
   ASSERT_EQ(cajas.size(), 2u);
-  EXPECT_EQ(cajas[1].texto, "No se puede abrir el fichero de origen. Comprueba la ruta.");
+  EXPECT_EQ(cajas[1].texto, ventanas::kMensajeOrigen);
   EXPECT_EQ(cajas[1].titulo, "Tildora");
   EXPECT_EQ(cajas[1].icono, ::LoadIconA(nullptr, IDI_HAND));
   EXPECT_EQ(Leer(ruta), "\xF1");

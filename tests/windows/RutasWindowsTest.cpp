@@ -10,15 +10,15 @@
 #include "Apoyo.h"
 #include "ApoyoWindows.h"
 #include "Ficheros.h"
-#include "Guardar.h"
-#include "Mensajes.h"
+#include "Motor.h"
 #include "TextoWindows.h"
+#include "Trabajo.h"
 #include "Unidades.h"
 
 namespace tildora {
 namespace {
 
-using prueba::CuadroErrores;
+using namespace std::chrono_literals;
 using prueba::DirectorioTemporal;
 using prueba::Leer;
 using prueba::Listar;
@@ -77,9 +77,7 @@ TEST(RutasWindows, NombresFueraDeLaPaginaDeCodigos) {
   const std::vector<std::string> nombres = {"Ānna.html", "Anna.html", "日本.html", "Ελλάδα.html"};
   for (const char* elegido : {"Ānna.html", "日本.html", "Ελλάδα.html"}) {
     for (const std::string& nombre : nombres) prueba::Escribir(dir / nombre, kPagina);
-    CuadroErrores cuadro;
-    EXPECT_EQ(Guardar(dir / elegido, cuadro), ResultadoGuardar::Convertido) << elegido;
-    EXPECT_EQ(cuadro.errores, std::vector<std::string>{}) << elegido;
+    EXPECT_TRUE(Guardar(dir / elegido)) << elegido;
     for (const std::string& nombre : nombres) {
       EXPECT_EQ(Leer(dir / nombre), nombre == elegido ? kConvertida : kPagina)
           << elegido << ": " << nombre;
@@ -87,9 +85,9 @@ TEST(RutasWindows, NombresFueraDeLaPaginaDeCodigos) {
     EXPECT_EQ(Listar(dir.Ruta()), "Anna.html Ānna.html Ελλάδα.html 日本.html");
   }
   // What the code page makes of a name is not a way to another file.
-  CuadroErrores cuadro;
-  EXPECT_EQ(Guardar(dir / "\xC1nna.html", cuadro), ResultadoGuardar::Fallido);
-  EXPECT_EQ(cuadro.errores, std::vector<std::string>{std::string(kMensajeOrigen)});
+  const Resultado r = Guardar(dir / "\xC1nna.html");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.fallo().tipo, TipoFallo::Origen);
 }
 
 // Paths of 255 characters, whose hidden copy beside the source passes MAX_PATH, and of 300, on
@@ -114,10 +112,8 @@ TEST(RutasWindows, RutasLargas) {
         SCOPED_TRACE(ruta + (relativo ? ", relative" : ""));
         prueba::Escribir(ruta, kPagina);
         const EnCarpeta en(base + "\\");
-        CuadroErrores cuadro;
         const std::string relativa = std::string(subcarpetas).append("\\").append(nombre);
-        EXPECT_EQ(Guardar(relativo ? relativa : ruta, cuadro), ResultadoGuardar::Convertido);
-        EXPECT_EQ(cuadro.errores, std::vector<std::string>{});
+        EXPECT_TRUE(Guardar(relativo ? relativa : ruta));
         EXPECT_EQ(Leer(ruta), kConvertida);
         EXPECT_EQ(Listar(carpeta), nombre);
         EXPECT_FALSE(prueba::Existe(prueba::Temporal()));
@@ -138,9 +134,7 @@ TEST(RutasWindows, EnlaceSimbolico) {
   ::CreateDirectoryW(RutaLarga(dir / "real").c_str(), nullptr);
   prueba::Escribir(dir / "real\\pagina.html", kPagina);
   ASSERT_TRUE(prueba::EnlaceUnix(carpeta, "enlace.html", "real/pagina.html"));
-  CuadroErrores cuadro;
-  EXPECT_EQ(Guardar(dir / "enlace.html", cuadro), ResultadoGuardar::Convertido);
-  EXPECT_EQ(cuadro.errores, std::vector<std::string>{});
+  EXPECT_TRUE(Guardar(dir / "enlace.html"));
   EXPECT_EQ(Leer(dir / "real\\pagina.html"), kConvertida);
   EXPECT_EQ(prueba::IdFichero(dir / "enlace.html"), prueba::IdFichero(dir / "real\\pagina.html"));
   EXPECT_EQ(Listar(dir / "real"), "pagina.html");
@@ -155,18 +149,18 @@ TEST(RutasWindows, EnlaceResueltoAlAbrir) {
   prueba::Escribir(dir / "uno.html", kPagina);
   prueba::Escribir(dir / "dos.html", kPagina);
   ASSERT_TRUE(prueba::EnlaceUnix(carpeta, "actual.html", "uno.html"));
-  CarpetasTrabajo trabajo;
-  ASSERT_FALSE(trabajo.Preparar());
-  ASSERT_TRUE(trabajo.TomarTurno(1));
+  Unidad unidad;
+  ASSERT_FALSE(unidad.Preparar());
+  Turno turno(unidad);
+  ASSERT_FALSE(turno.Tomar(1000ms));
   Origen origen;
-  ASSERT_TRUE(origen.Abrir(dir / "actual.html"));
-  FicheroEscritura temporal;
-  ASSERT_FALSE(trabajo.CrearTemporal(temporal));
+  ASSERT_FALSE(origen.Abrir(dir / "actual.html"));
+  Temporal temporal;
+  ASSERT_FALSE(turno.CrearTemporal(temporal));
   ASSERT_TRUE(temporal.Escribir(kConvertida.data(), kConvertida.size()));
-  ASSERT_TRUE(temporal.Sincronizar());
+  ASSERT_FALSE(temporal.Sincronizar());
   ASSERT_TRUE(prueba::EnlaceUnix(carpeta, "actual.html", "dos.html"));
-  EXPECT_EQ(ReemplazarOrigen(origen, temporal), Reemplazo::Hecho);
-  trabajo.BorrarTemporal(temporal);
+  EXPECT_FALSE(origen.Reemplazar(temporal));
   EXPECT_EQ(Leer(dir / "uno.html"), kConvertida);
   EXPECT_EQ(Leer(dir / "dos.html"), kPagina);
   EXPECT_EQ(prueba::IdFichero(dir / "actual.html"), prueba::IdFichero(dir / "dos.html"));

@@ -27,8 +27,8 @@ Formulario::Formulario(Programa& programa, DefinicionFormulario definicion)
     if (c.id != static_cast<int>(fila)) {
       throw std::logic_error(nombre + ": its id is not its row in the table");
     }
-    const bool enMarco =
-        c.contenedor >= 0 && c.contenedor < c.id && controles[c.contenedor].clase == Clase::Marco;
+    const bool enMarco = c.contenedor >= 0 && c.contenedor < c.id &&
+                         controles[static_cast<std::size_t>(c.contenedor)].clase == Clase::Marco;
     if (c.contenedor != kFormulario && !enMarco) {
       throw std::logic_error(nombre + ": its container is not a frame above it");
     }
@@ -57,11 +57,11 @@ void Formulario::AlRecibirFoco(std::string_view nombre, Manejador manejador) {
   Comprobar(nombre, Clase::Cuadro);
   foco_[std::string(nombre)] = std::move(manejador);
 }
-void Formulario::AlBajarRaton(std::string_view nombre, ManejadorRaton manejador) {
+void Formulario::AlBajarRaton(std::string_view nombre, Manejador manejador) {
   Comprobar(nombre, Clase::Etiqueta);
   bajarRaton_[std::string(nombre)] = std::move(manejador);
 }
-void Formulario::AlSubirRaton(std::string_view nombre, ManejadorRaton manejador) {
+void Formulario::AlSubirRaton(std::string_view nombre, Manejador manejador) {
   Comprobar(nombre, Clase::Etiqueta);
   subirRaton_[std::string(nombre)] = std::move(manejador);
 }
@@ -117,11 +117,11 @@ void Formulario::Click(int c) {
 void Formulario::RecibirFoco(int c) {
   Llamar(foco_, control(c));
 }
-void Formulario::BajarRaton(int c, const Raton& raton) {
-  Llamar(bajarRaton_, control(c), raton);
+void Formulario::BajarRaton(int c) {
+  Llamar(bajarRaton_, control(c));
 }
-void Formulario::SubirRaton(int c, const Raton& raton) {
-  Llamar(subirRaton_, control(c), raton);
+void Formulario::SubirRaton(int c) {
+  Llamar(subirRaton_, control(c));
 }
 void Formulario::PulsarTecla(int codigo) {
   if (tecla_) tecla_(codigo);
@@ -131,12 +131,6 @@ void Formulario::PedirCierre() {
 }
 void Formulario::SoltarFichero(const std::string& ruta) {
   if (soltarFichero_) soltarFichero_(ruta);
-}
-
-int Longitud(std::string_view texto) {
-  int caracteres = 0;
-  for (unsigned char c : texto) caracteres += (c & 0xC0) != 0x80;
-  return caracteres;
 }
 
 }  // namespace tildora::capa

@@ -20,7 +20,6 @@ namespace tildora::capa {
 class Formulario : private Eventos {
  public:
   using Manejador = std::function<void(int indice)>;
-  using ManejadorRaton = std::function<void(int indice, const Raton& raton)>;
 
   Formulario(Programa& programa, DefinicionFormulario definicion);
   ~Formulario();
@@ -29,8 +28,8 @@ class Formulario : private Eventos {
 
   void AlClick(std::string_view nombre, Manejador manejador);
   void AlRecibirFoco(std::string_view nombre, Manejador manejador);
-  void AlBajarRaton(std::string_view nombre, ManejadorRaton manejador);
-  void AlSubirRaton(std::string_view nombre, ManejadorRaton manejador);
+  void AlBajarRaton(std::string_view nombre, Manejador manejador);
+  void AlSubirRaton(std::string_view nombre, Manejador manejador);
   void AlPulsarTecla(std::function<void(int codigo)> manejador);
   // Runs before the form closes for any reason; returning true keeps it open.
   void AlConsultarDescarga(std::function<bool()> manejador);
@@ -50,7 +49,9 @@ class Formulario : private Eventos {
   void PonerTexto(int fila, std::string_view texto);
   void Seleccionar(int fila, int inicio, int longitud);
   void PonerColorFrente(int fila, Color color);
-  const Control& control(int fila) const { return definicion_.controles.at(fila); }
+  const Control& control(int fila) const {
+    return definicion_.controles.at(static_cast<std::size_t>(fila));
+  }
 
  private:
   friend class Programa;
@@ -61,8 +62,8 @@ class Formulario : private Eventos {
 
   void Click(int control) override;
   void RecibirFoco(int control) override;
-  void BajarRaton(int control, const Raton& raton) override;
-  void SubirRaton(int control, const Raton& raton) override;
+  void BajarRaton(int control) override;
+  void SubirRaton(int control) override;
   void PulsarTecla(int codigo) override;
   void PedirCierre() override;
   void SoltarFichero(const std::string& ruta) override;
@@ -74,7 +75,7 @@ class Formulario : private Eventos {
   DefinicionFormulario definicion_;
   std::unique_ptr<Ventana> ventana_;
   Tabla<Manejador> click_, foco_;
-  Tabla<ManejadorRaton> bajarRaton_, subirRaton_;
+  Tabla<Manejador> bajarRaton_, subirRaton_;
   std::function<void(int)> tecla_;
   std::function<bool()> consultarDescarga_;
   std::function<void(const std::string&)> soltarFichero_;
@@ -95,8 +96,5 @@ class FormularioDe final : public Formulario {
   // Its index in its control array, as the handlers receive it.
   int Indice(Id id) const { return control(Fila(id)).indice; }
 };
-
-// Characters (not bytes) in a UTF-8 text.
-int Longitud(std::string_view texto);
 
 }  // namespace tildora::capa

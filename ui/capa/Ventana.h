@@ -9,23 +9,14 @@
 
 namespace tildora::capa {
 
-// Mouse buttons and shift state, as the toolkit numbers them.
-enum : int { kBotonIzquierdo = 1, kBotonDerecho = 2, kBotonCentral = 4 };
-enum : int { kMayusculas = 1, kControl = 2, kAlt = 4 };
-
-struct Raton {
-  int boton;
-  int mayusculas;
-  Twips x, y;  // from the control's top-left corner
-};
-
 // Raised by the backend, always on the one UI thread.
 class Eventos {
  public:
-  virtual void Click(int control) = 0;                           // push button
-  virtual void RecibirFoco(int control) = 0;                     // text box
-  virtual void BajarRaton(int control, const Raton& raton) = 0;  // label
-  virtual void SubirRaton(int control, const Raton& raton) = 0;  // label, to the one pressed
+  virtual void Click(int control) = 0;        // push button
+  virtual void RecibirFoco(int control) = 0;  // text box
+  // A label pressed, and released (to the one pressed), with any button.
+  virtual void BajarRaton(int control) = 0;
+  virtual void SubirRaton(int control) = 0;
   // Key preview: a character code (27 Esc, 13 Enter, 8 Backspace, or the character).
   virtual void PulsarTecla(int codigo) = 0;
   // The user or the system asks to close the form; the backend then leaves it to the form.

@@ -10,10 +10,6 @@ int Pixeles(capa::Twips twips, double ppp) {
   return static_cast<int>(std::lround(twips * ppp / capa::kTwipsPorPulgada));
 }
 
-capa::Twips Twips(int pixeles, double ppp) {
-  return static_cast<capa::Twips>(std::lround(pixeles * capa::kTwipsPorPulgada / ppp));
-}
-
 double PuntosPorPulgada() {
   return QGuiApplication::primaryScreen()->logicalDotsPerInch();
 }

@@ -16,7 +16,6 @@ namespace tildora::qt {
 
 // Twips at the screen's resolution, in pixels per inch.
 int Pixeles(capa::Twips twips, double ppp);
-capa::Twips Twips(int pixeles, double ppp);
 double PuntosPorPulgada();  // of the primary screen
 
 // A colour of the layer: 0x00BBGGRR, or a system colour taken from the palette.

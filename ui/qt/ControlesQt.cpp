@@ -59,43 +59,15 @@ class ListaQt final : public QPlainTextEdit {
 
 class EtiquetaQt final : public QLabel {
  public:
-  EtiquetaQt(QWidget& padre, Aviso aviso, double ppp) : QLabel(&padre), aviso_(aviso), ppp_(ppp) {}
+  EtiquetaQt(QWidget& padre, Aviso aviso) : QLabel(&padre), aviso_(aviso) {}
 
  protected:
   // Qt gives the release to the label that took the press.
-  void mousePressEvent(QMouseEvent* evento) override {
-    aviso_(&capa::Eventos::BajarRaton, Raton(*evento));
-  }
-  void mouseReleaseEvent(QMouseEvent* evento) override {
-    aviso_(&capa::Eventos::SubirRaton, Raton(*evento));
-  }
+  void mousePressEvent(QMouseEvent*) override { aviso_(&capa::Eventos::BajarRaton); }
+  void mouseReleaseEvent(QMouseEvent*) override { aviso_(&capa::Eventos::SubirRaton); }
 
  private:
-  capa::Raton Raton(const QMouseEvent& evento) const {
-    int boton = 0;
-    switch (evento.button()) {
-      case Qt::LeftButton:
-        boton = capa::kBotonIzquierdo;
-        break;
-      case Qt::RightButton:
-        boton = capa::kBotonDerecho;
-        break;
-      case Qt::MiddleButton:
-        boton = capa::kBotonCentral;
-        break;
-      default:
-        break;
-    }
-    const Qt::KeyboardModifiers teclas = evento.modifiers();
-    const int mayusculas = (teclas & Qt::ShiftModifier ? capa::kMayusculas : 0) |
-                           (teclas & Qt::ControlModifier ? capa::kControl : 0) |
-                           (teclas & Qt::AltModifier ? capa::kAlt : 0);
-    const QPoint punto = evento.position().toPoint();
-    return {boton, mayusculas, Twips(punto.x(), ppp_), Twips(punto.y(), ppp_)};
-  }
-
   Aviso aviso_;
-  double ppp_;
 };
 
 void Colorear(QWidget& widget, const capa::Control& control) {
@@ -109,13 +81,13 @@ void Colorear(QWidget& widget, const capa::Control& control) {
   }
 }
 
-QWidget* Crear(const capa::Control& control, QWidget& contenedor, Aviso aviso, double ppp) {
+QWidget* Crear(const capa::Control& control, QWidget& contenedor, Aviso aviso) {
   const QString texto = Texto(control.texto);
   switch (control.clase) {
     case capa::Clase::Marco:
       return new QGroupBox(texto, &contenedor);
     case capa::Clase::Etiqueta: {
-      auto* etiqueta = new EtiquetaQt(contenedor, aviso, ppp);
+      auto* etiqueta = new EtiquetaQt(contenedor, aviso);
       // A plain label never takes "&" as an access key, so both mnemonic settings show it.
       etiqueta->setTextFormat(Qt::PlainText);
       etiqueta->setText(texto);
@@ -166,7 +138,7 @@ QWidget* Crear(const capa::Control& control, QWidget& contenedor, Aviso aviso, d
 
 QWidget* CrearControl(const capa::Control& control, int posicion, QWidget& contenedor,
                       FormaQt& forma, double ppp) {
-  QWidget* widget = Crear(control, contenedor, Aviso(forma, posicion), ppp);
+  QWidget* widget = Crear(control, contenedor, Aviso(forma, posicion));
   widget->setObjectName(
       control.indice == capa::kSinIndice
           ? Texto(control.nombre)

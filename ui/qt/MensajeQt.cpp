@@ -7,19 +7,19 @@
 
 namespace tildora::qt {
 
-Respuesta MostrarMensaje(QWidget* propietario, std::string_view texto, Estilo estilo,
-                         std::string_view titulo) {
+capa::Respuesta MostrarMensaje(QWidget* propietario, std::string_view texto, capa::Estilo estilo,
+                               std::string_view titulo) {
   QMessageBox caja(propietario);
   caja.setWindowTitle(Texto(titulo));
   caja.setTextFormat(Qt::PlainText);
   caja.setText(SaltosQt(Texto(texto)));
   switch (estilo) {
-    case Estilo::Error:
+    case capa::Estilo::Error:
       caja.setIcon(QMessageBox::Critical);
       caja.setDefaultButton(caja.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole));
       caja.exec();
-      return Respuesta::Aceptar;
-    case Estilo::Pregunta: {
+      return capa::Respuesta::Aceptar;
+    case capa::Estilo::Pregunta: {
       caja.setIcon(QMessageBox::Question);
       // Yes is the default, as on Windows; Esc and the close box answer No.
       QPushButton* si = caja.addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
@@ -27,10 +27,10 @@ Respuesta MostrarMensaje(QWidget* propietario, std::string_view texto, Estilo es
       caja.setDefaultButton(si);
       caja.setEscapeButton(no);
       caja.exec();
-      return caja.clickedButton() == si ? Respuesta::Si : Respuesta::No;
+      return caja.clickedButton() == si ? capa::Respuesta::Si : capa::Respuesta::No;
     }
   }
-  return Respuesta::Aceptar;
+  return capa::Respuesta::Aceptar;
 }
 
 }  // namespace tildora::qt

@@ -8,7 +8,7 @@
 
 namespace tildora::qt {
 
-Respuesta MostrarMensaje(QWidget* propietario, std::string_view texto, Estilo estilo,
-                         std::string_view titulo);
+capa::Respuesta MostrarMensaje(QWidget* propietario, std::string_view texto, capa::Estilo estilo,
+                               std::string_view titulo);
 
 }  // namespace tildora::qt

@@ -48,8 +48,8 @@ std::unique_ptr<capa::Ventana> PlataformaQt::CrearVentana(
   return std::make_unique<VentanaQt>(definicion, eventos);
 }
 
-Respuesta PlataformaQt::MostrarMensaje(capa::Ventana* propietario, std::string_view texto,
-                                       Estilo estilo, std::string_view titulo) {
+capa::Respuesta PlataformaQt::MostrarMensaje(capa::Ventana* propietario, std::string_view texto,
+                                             capa::Estilo estilo, std::string_view titulo) {
   return qt::MostrarMensaje(Widget(propietario), texto, estilo, titulo);
 }
 

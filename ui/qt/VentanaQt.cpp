@@ -18,7 +18,7 @@ VentanaQt::VentanaQt(const capa::DefinicionFormulario& definicion, capa::Eventos
   for (const capa::Control& control : definicion.controles) {
     // A frame comes before what it holds.
     QWidget& contenedor =
-        control.contenedor == capa::kFormulario ? *forma_ : *controles_.at(control.contenedor);
+        control.contenedor == capa::kFormulario ? *forma_ : *Widget(control.contenedor);
     QWidget* widget =
         CrearControl(control, static_cast<int>(controles_.size()), contenedor, *forma_, ppp);
     controles_.push_back(widget);
@@ -56,7 +56,7 @@ void VentanaQt::Mostrar() {
 }
 
 std::string VentanaQt::Texto(int control) const {
-  QWidget* widget = controles_.at(control);
+  QWidget* widget = Widget(control);
   if (auto* cuadro = qobject_cast<QLineEdit*>(widget)) return Utf8(cuadro->text());
   if (auto* lista = qobject_cast<QPlainTextEdit*>(widget)) {
     return Utf8(SaltosWindows(lista->toPlainText()));
@@ -65,7 +65,7 @@ std::string VentanaQt::Texto(int control) const {
 }
 
 void VentanaQt::PonerTexto(int control, std::string_view texto) {
-  QWidget* widget = controles_.at(control);
+  QWidget* widget = Widget(control);
   if (auto* cuadro = qobject_cast<QLineEdit*>(widget)) {
     cuadro->setText(qt::Texto(texto));
   } else if (auto* lista = qobject_cast<QPlainTextEdit*>(widget)) {
@@ -74,7 +74,7 @@ void VentanaQt::PonerTexto(int control, std::string_view texto) {
 }
 
 void VentanaQt::Seleccionar(int control, int inicio, int longitud) {
-  if (auto* cuadro = qobject_cast<QLineEdit*>(controles_.at(control))) {
+  if (auto* cuadro = qobject_cast<QLineEdit*>(Widget(control))) {
     const QString texto = cuadro->text();
     const int desde = PosicionQt(texto, inicio);
     cuadro->setSelection(desde, PosicionQt(texto.mid(desde), longitud));
@@ -82,7 +82,7 @@ void VentanaQt::Seleccionar(int control, int inicio, int longitud) {
 }
 
 void VentanaQt::PonerColorFrente(int control, capa::Color color) {
-  PonerFrente(*controles_.at(control), color);
+  PonerFrente(*Widget(control), color);
 }
 
 }  // namespace tildora::qt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPointer>
+#include <cstddef>
 #include <vector>
 
 #include "FormaQt.h"
@@ -24,7 +25,9 @@ class VentanaQt final : public capa::Ventana {
 
  private:
   FormaQt* forma_;
-  std::vector<QWidget*> controles_;  // by position in the table
+  // By position in the table, as the layer counts it.
+  QWidget* Widget(int control) const { return controles_.at(static_cast<std::size_t>(control)); }
+  std::vector<QWidget*> controles_;
   bool centrar_;
 };
 

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "CuadroMensajeFormulario.h"
+#include "CuadroMensaje.h"
 #include "Direcciones.h"
 #include "Enlace.h"
 #include "Examinar.h"
-#include "Guardar.h"
 #include "ListasCriterio.h"
-#include "Mensajes.h"
+#include "MensajesForm1.h"
+#include "Motor.h"
+#include "Utf8.h"
 
 namespace tildora::ventanas {
 
@@ -76,11 +77,15 @@ DefinicionFormulario Definicion() {
 
 }  // namespace
 
-Form1::Form1(Programa& programa, Lanzador& lanzador)
-    : programa_(programa), formulario_(programa, Definicion()), ayuda_(programa) {
+Form1::Form1(Programa& programa, Lanzador& lanzador, std::chrono::milliseconds esperaTurno)
+    : programa_(programa),
+      esperaTurno_(esperaTurno),
+      formulario_(programa, Definicion()),
+      ayuda_(programa) {
   // One box in the array: the source's.
   formulario_.AlRecibirFoco("Cuadro", [this](int) {
-    formulario_.Seleccionar(kOrigen, 0, Longitud(formulario_.Texto(kOrigen)));
+    formulario_.Seleccionar(kOrigen, 0,
+                            static_cast<int>(CaracteresUtf8(formulario_.Texto(kOrigen))));
   });
   formulario_.AlClick("GUARDAR", [this](int) { Guardar(); });
   formulario_.AlClick("Boton", [this](int indice) {
@@ -101,13 +106,17 @@ Form1::Form1(Programa& programa, Lanzador& lanzador)
 }
 
 void Form1::Guardar() {
-  CuadroMensajeFormulario cuadro(formulario_);
+  CuadroMensaje cuadro(formulario_);
   const std::string texto = formulario_.Texto(kOrigen);
-  // An empty path is the command's to report, before any question.
-  if (!texto.empty() && cuadro.Mostrar(kMensajeConfirmar, Estilo::Pregunta, {}) != Respuesta::Si) {
+  if (texto.empty()) {
+    cuadro.Mostrar(kMensajeRutaVacia, Estilo::Error, kTituloError);
     return;
   }
-  tildora::Guardar(programa_.plataforma().RutaSistema(texto), cuadro);
+  if (cuadro.Mostrar(kMensajeConfirmar, Estilo::Pregunta) != Respuesta::Si) return;
+  Opciones opciones;
+  opciones.espera = esperaTurno_;
+  const Resultado resultado = tildora::Guardar(programa_.plataforma().RutaSistema(texto), opciones);
+  if (!resultado) cuadro.Mostrar(MensajeFallo(resultado.fallo()), Estilo::Error);
 }
 
 }  // namespace tildora::ventanas

@@ -35,7 +35,7 @@ void AgregarUtf8(std::string& texto, unsigned char latin1) {
 std::string TextoLista(int indice) {
   std::string texto;
   bool primero = true;
-  for (const Grupo& grupo : kListas.at(indice)) {
+  for (const Grupo& grupo : kListas.at(static_cast<std::size_t>(indice))) {
     if (!primero) texto += "\r\n";
     primero = false;
     for (std::size_t fila = grupo.primera; fila < grupo.primera + grupo.filas; ++fila) {

@@ -12,8 +12,6 @@ struct Pantalla {
   Pantalla();
   int PixelesX(capa::Twips twips) const { return ::MulDiv(twips, pppX, capa::kTwipsPorPulgada); }
   int PixelesY(capa::Twips twips) const { return ::MulDiv(twips, pppY, capa::kTwipsPorPulgada); }
-  capa::Twips TwipsX(int pixeles) const { return ::MulDiv(pixeles, capa::kTwipsPorPulgada, pppX); }
-  capa::Twips TwipsY(int pixeles) const { return ::MulDiv(pixeles, capa::kTwipsPorPulgada, pppY); }
   // A face and size in points at this screen's resolution; without a face, the dialog font.
   HFONT CrearFuente(const capa::Fuente& fuente) const;
 

@@ -69,7 +69,7 @@ std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEW), H
   const auto largo =
       std::max<std::size_t>(static_cast<std::size_t>(dialogo.maxFichero), kLargoRutaSistema);
   std::vector<wchar_t> fichero(largo, L'\0');
-  // The file title is not used; its buffer is as the record has always had it.
+  // The dialog fills the file title, which is not used: the record's blank buffer takes it.
   std::vector<wchar_t> nombre(static_cast<std::size_t>(dialogo.maxFichero), L' ');
   nombre.back() = L'\0';
   const std::wstring inicial = Utf16(dialogo.dirInicial), titulo = Utf16(dialogo.titulo);

@@ -21,11 +21,11 @@ HICON Icono(HINSTANCE instancia, int lado) {
                                          lado, lado, LR_DEFAULTCOLOR));
 }
 
-UINT EstiloWin32(Estilo estilo) {
+UINT EstiloWin32(capa::Estilo estilo) {
   switch (estilo) {
-    case Estilo::Error:
+    case capa::Estilo::Error:
       return MB_ICONERROR | MB_OK;  // 16
-    case Estilo::Pregunta:
+    case capa::Estilo::Pregunta:
       return MB_ICONQUESTION | MB_YESNO;  // 36
   }
   return MB_OK;
@@ -58,18 +58,18 @@ std::unique_ptr<capa::Ventana> PlataformaWin32::CrearVentana(
   return std::make_unique<VentanaWin32>(*this, definicion, eventos);
 }
 
-Respuesta PlataformaWin32::MostrarMensaje(capa::Ventana* propietario, std::string_view texto,
-                                          Estilo estilo, std::string_view titulo) {
+capa::Respuesta PlataformaWin32::MostrarMensaje(capa::Ventana* propietario, std::string_view texto,
+                                                capa::Estilo estilo, std::string_view titulo) {
   const HWND dueno = propietario ? static_cast<VentanaWin32*>(propietario)->hwnd() : nullptr;
   const int pulsado = ::MessageBoxExW(dueno, Utf16(texto).c_str(), Utf16(titulo).c_str(),
                                       EstiloWin32(estilo), kEspanol);
   switch (pulsado) {
     case IDYES:
-      return Respuesta::Si;
+      return capa::Respuesta::Si;
     case IDNO:
-      return Respuesta::No;
+      return capa::Respuesta::No;
     default:
-      return Respuesta::Aceptar;
+      return capa::Respuesta::Aceptar;
   }
 }
 

@@ -27,8 +27,8 @@ class PlataformaWin32 final : public capa::Plataforma {
 
   std::unique_ptr<capa::Ventana> CrearVentana(const capa::DefinicionFormulario& definicion,
                                               capa::Eventos& eventos) override;
-  Respuesta MostrarMensaje(capa::Ventana* propietario, std::string_view texto, Estilo estilo,
-                           std::string_view titulo) override;
+  capa::Respuesta MostrarMensaje(capa::Ventana* propietario, std::string_view texto,
+                                 capa::Estilo estilo, std::string_view titulo) override;
   std::optional<std::string> AbrirFichero(capa::Ventana* propietario,
                                           const capa::DialogoAbrir& dialogo) override;
   std::string DirectorioActual() override;

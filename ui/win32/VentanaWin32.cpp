@@ -92,8 +92,9 @@ VentanaWin32::VentanaWin32(PlataformaWin32& plataforma,
   // Positions inside a frame run from the frame's corner; every control is a child of the form.
   std::vector<POINT> origenes;  // of each row, in twips from the form's corner
   for (const capa::Control& control : definicion.controles) {
-    const POINT origen =
-        control.contenedor == capa::kFormulario ? POINT{0, 0} : origenes.at(control.contenedor);
+    const POINT origen = control.contenedor == capa::kFormulario
+                             ? POINT{0, 0}
+                             : origenes.at(static_cast<std::size_t>(control.contenedor));
     CrearControl(control, origen);
     origenes.push_back({origen.x + control.izquierda, origen.y + control.arriba});
   }
@@ -170,7 +171,7 @@ void VentanaWin32::Mostrar() {
 }
 
 std::string VentanaWin32::Texto(int control) const {
-  const HWND hwnd = controles_.at(control).hwnd;
+  const HWND hwnd = Control(control).hwnd;
   std::wstring texto(static_cast<std::size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');
   texto.resize(static_cast<std::size_t>(
       ::GetWindowTextW(hwnd, texto.data(), static_cast<int>(texto.size()))));
@@ -178,21 +179,23 @@ std::string VentanaWin32::Texto(int control) const {
 }
 
 void VentanaWin32::PonerTexto(int control, std::string_view texto) {
-  ::SetWindowTextW(controles_.at(control).hwnd, Utf16(texto).c_str());
+  ::SetWindowTextW(Control(control).hwnd, Utf16(texto).c_str());
 }
 
 void VentanaWin32::Seleccionar(int control, int inicio, int longitud) {
-  const HWND hwnd = controles_.at(control).hwnd;
+  const HWND hwnd = Control(control).hwnd;
   std::wstring texto(static_cast<std::size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');
   texto.resize(static_cast<std::size_t>(
       ::GetWindowTextW(hwnd, texto.data(), static_cast<int>(texto.size()))));
   const int desde = PosicionAmplia(texto, inicio);
-  const int hasta = desde + PosicionAmplia(std::wstring_view(texto).substr(desde), longitud);
-  ::SendMessageW(hwnd, EM_SETSEL, desde, hasta);
+  const int hasta =
+      desde +
+      PosicionAmplia(std::wstring_view(texto).substr(static_cast<std::size_t>(desde)), longitud);
+  ::SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(desde), hasta);
 }
 
 void VentanaWin32::PonerColorFrente(int control, capa::Color color) {
-  ControlWin32& c = controles_.at(control);
+  ControlWin32& c = Control(control);
   c.frente = color;
   // A transparent label is drawn over what lies behind it, so that is drawn again first.
   RECT rectangulo;
@@ -216,7 +219,7 @@ bool VentanaWin32::Preprocesar(MSG& mensaje) {
       if (!plataforma.Cargada(forma)) return true;
     }
     const int posicion = Posicion(foco);
-    if (!esc && posicion >= 0 && controles_[posicion].clase == capa::Clase::Boton) {
+    if (!esc && posicion >= 0 && Control(posicion).clase == capa::Clase::Boton) {
       ::SendMessageW(foco, BM_CLICK, 0, 0);
     }
     return true;
@@ -247,7 +250,7 @@ void VentanaWin32::Enfocar() {
 HBRUSH VentanaWin32::Colorear(HDC dc, HWND hwnd) const {
   const int posicion = Posicion(hwnd);
   if (posicion < 0) return nullptr;
-  const ControlWin32& c = controles_[posicion];
+  const ControlWin32& c = Control(posicion);
   if (c.clase == capa::Clase::Etiqueta) {
     ::SetTextColor(dc, c.frente == capa::kColorPorDefecto ? ::GetSysColor(COLOR_BTNTEXT)
                                                           : ColorWin32(c.frente));
@@ -262,14 +265,6 @@ HBRUSH VentanaWin32::Colorear(HDC dc, HWND hwnd) const {
   if (!c.pincel) return ::GetSysColorBrush(COLOR_WINDOW);
   ::SetBkColor(dc, ColorWin32(c.fondo));
   return c.pincel;
-}
-
-capa::Raton VentanaWin32::Raton(int boton, WPARAM w, LPARAM l) const {
-  const Pantalla& pantalla = plataforma_.pantalla();
-  const int mayusculas = (w & MK_SHIFT ? capa::kMayusculas : 0) |
-                         (w & MK_CONTROL ? capa::kControl : 0) |
-                         (::GetKeyState(VK_MENU) < 0 ? capa::kAlt : 0);
-  return {boton, mayusculas, pantalla.TwipsX(GET_X_LPARAM(l)), pantalla.TwipsY(GET_Y_LPARAM(l))};
 }
 
 LRESULT CALLBACK VentanaWin32::ProcedimientoForma(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
@@ -289,7 +284,7 @@ LRESULT VentanaWin32::Mensaje(UINT mensaje, WPARAM w, LPARAM l) {
     case WM_COMMAND: {
       const int posicion = Posicion(reinterpret_cast<HWND>(l));
       if (posicion < 0) break;
-      const capa::Clase clase = controles_[posicion].clase;
+      const capa::Clase clase = Control(posicion).clase;
       if (clase == capa::Clase::Boton && HIWORD(w) == BN_CLICKED) {
         eventos_->Click(posicion);
       } else if (clase == capa::Clase::Cuadro && HIWORD(w) == EN_SETFOCUS) {
@@ -305,7 +300,7 @@ LRESULT VentanaWin32::Mensaje(UINT mensaje, WPARAM w, LPARAM l) {
       break;
     case WM_SETCURSOR: {
       const int posicion = Posicion(reinterpret_cast<HWND>(w));
-      if (posicion >= 0 && (controles_[posicion].opciones & capa::kCursorMano) &&
+      if (posicion >= 0 && (Control(posicion).opciones & capa::kCursorMano) &&
           LOWORD(l) == HTCLIENT) {
         ::SetCursor(plataforma_.cursorMano());
         return TRUE;
@@ -359,41 +354,30 @@ LRESULT CALLBACK VentanaWin32::ProcedimientoEtiqueta(HWND hwnd, UINT mensaje, WP
 
 // The label that took the press keeps the mouse until the release, wherever that happens.
 LRESULT VentanaWin32::MensajeEtiqueta(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
-  int boton = 0;
   bool baja = false;
   switch (mensaje) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      baja = true;
-      [[fallthrough]];
-    case WM_LBUTTONUP:
-      boton = capa::kBotonIzquierdo;
-      break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
-      baja = true;
-      [[fallthrough]];
-    case WM_RBUTTONUP:
-      boton = capa::kBotonDerecho;
-      break;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
       baja = true;
-      [[fallthrough]];
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-      boton = capa::kBotonCentral;
       break;
     default:
       return ::DefSubclassProc(hwnd, mensaje, w, l);
   }
   const int posicion = Posicion(hwnd);
-  const capa::Raton raton = Raton(boton, w, l);
   if (baja) {
     ::SetCapture(hwnd);
-    eventos_->BajarRaton(posicion, raton);
+    eventos_->BajarRaton(posicion);
   } else {
     if (::GetCapture() == hwnd) ::ReleaseCapture();
-    eventos_->SubirRaton(posicion, raton);
+    eventos_->SubirRaton(posicion);
   }
   return 0;
 }

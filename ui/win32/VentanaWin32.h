@@ -52,9 +52,13 @@ class VentanaWin32 final : public capa::Ventana {
 
   void CrearControl(const capa::Control& control, POINT origen);
   int Posicion(HWND hwnd) const;  // in the table, or -1
+  // By position in the table, as the layer counts it.
+  ControlWin32& Control(int posicion) { return controles_.at(static_cast<std::size_t>(posicion)); }
+  const ControlWin32& Control(int posicion) const {
+    return controles_.at(static_cast<std::size_t>(posicion));
+  }
   HBRUSH Colorear(HDC dc, HWND hwnd) const;
   void Enfocar();
-  capa::Raton Raton(int boton, WPARAM w, LPARAM l) const;
 
   PlataformaWin32& plataforma_;
   capa::Eventos* eventos_;

@@ -1,4 +1,5 @@
-// The program's fixed paths, written as on Windows and mapped onto this platform.
+// The program's fixed paths, written as on Windows. On Windows they are used as they stand;
+// elsewhere drive "C:" is a folder of the user's (UbicarUnidad) and the names below it are these.
 #pragma once
 
 #include <optional>
@@ -9,8 +10,13 @@
 namespace tildora {
 
 inline constexpr std::string_view RutaTemporal = R"(C:\WINDOWS\TEMP\temp.web)";
-inline constexpr std::string_view DirTemporal = R"(C:\WINDOWS\TEMP)";
-inline constexpr std::string_view DirSistema = R"(C:\WINDOWS)";
+inline constexpr std::string_view DirTemporal = RutaTemporal.substr(0, RutaTemporal.rfind('\\'));
+inline constexpr std::string_view DirSistema = DirTemporal.substr(0, DirTemporal.rfind('\\'));
+
+// The last part of one of those paths: "WINDOWS", "TEMP", "temp.web".
+constexpr std::string_view Nombre(std::string_view ruta) {
+  return ruta.substr(ruta.rfind('\\') + 1);
+}
 
 #ifndef _WIN32
 // Where drive "C:" lies: below a folder that must exist already (the home folder, or the one
@@ -23,9 +29,5 @@ struct UbicacionUnidad {
 // home folder (from HOME, or the user's entry when HOME is unset).
 std::optional<UbicacionUnidad> UbicarUnidad();
 #endif
-
-// Windows: the path as it stands. Elsewhere drive "C:" is the per-user folder above and "\"
-// becomes "/"; empty when there is no such folder.
-std::string RutaLocal(std::string_view rutaWindows);
 
 }  // namespace tildora

@@ -4,12 +4,21 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "Manejador.h"
 #include "Recorrido.h"
 
-namespace tildora::recorrido {
+namespace tildora {
+
+// Whether a name is a page's: it ends in ".htm" or ".html", in any letter case.
+bool EsPagina(std::string_view nombre);
+// The path of a name in a folder as the user gave it, with the system's separator.
+std::string Unir(const std::string& carpeta, std::string_view nombre);
+
+namespace recorrido {
 
 enum class Tipo { Carpeta, Pagina, Fallo };
 
@@ -23,7 +32,7 @@ struct Entrada {
 
 // A folder being walked, with the names in it still to come.
 struct Nivel {
-  std::shared_ptr<const CarpetaAbierta> carpeta;
+  std::shared_ptr<const Manejador> carpeta;
   Identidad identidad;
   std::string ruta;      // as the user reads it
   std::string apertura;  // a path that reaches it for PaginaRecorrida::apertura
@@ -45,4 +54,5 @@ bool Entrar(const Nivel& padre, const std::string& nombre, const std::string& ru
 // its end.
 std::error_code Listar(Nivel& nivel);
 
-}  // namespace tildora::recorrido
+}  // namespace recorrido
+}  // namespace tildora

@@ -46,7 +46,7 @@ TEST(DetectarEnPartes, ComoDeUnaVez) {
     const std::string bytes = Aleatorio(azar);
     prueba::Escribir(dir / "p.html", bytes);
     FicheroLectura origen;
-    ASSERT_TRUE(origen.Abrir(dir / "p.html"));
+    ASSERT_FALSE(origen.Abrir(dir / "p.html"));
     for (unsigned partes = 1; partes <= 8; ++partes) {
       for (const unsigned hilos : {1u, partes}) {
         EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), {partes, hilos}), DeUnaVez(bytes))
@@ -62,7 +62,7 @@ TEST(DetectarEnPartes, ElBomDecide) {
   DirectorioTemporal dir;
   prueba::Escribir(dir / "p.html", "\xEF\xBB\xBF" + std::string(40, 'a') + "canci\xF3n");
   FicheroLectura origen;
-  ASSERT_TRUE(origen.Abrir(dir / "p.html"));
+  ASSERT_FALSE(origen.Abrir(dir / "p.html"));
   EXPECT_EQ(DetectarEnPartes(origen, origen.Tamano(), {4, 4}), Codificacion::Utf8);
 }
 
@@ -118,9 +118,9 @@ TEST(ConvertirFichero, EnDosHilosComoDeUnaVez) {
       const std::string pagina = PaginaGrande(utf8);
       prueba::Escribir(dir / "p.html", pagina);
       FicheroLectura origen;
-      ASSERT_TRUE(origen.Abrir(dir / "p.html"));
+      ASSERT_FALSE(origen.Abrir(dir / "p.html"));
       Lenta salida;
-      ASSERT_TRUE(ConvertirFichero(origen, std::nullopt, salida, alcance));
+      ASSERT_FALSE(ConvertirFichero(origen, std::nullopt, salida, alcance));
       const auto codificacion = utf8 ? Codificacion::Utf8 : Codificacion::Windows1252;
       EXPECT_EQ(salida.texto, ConvertidoDeUnaVez(codificacion, pagina, alcance));
       EXPECT_GT(salida.bloques, 3);
@@ -143,9 +143,11 @@ TEST(ConvertirFichero, UnaEscrituraFallidaLoDetiene) {
   DirectorioTemporal dir;
   prueba::Escribir(dir / "p.html", PaginaGrande(false));
   FicheroLectura origen;
-  ASSERT_TRUE(origen.Abrir(dir / "p.html"));
+  ASSERT_FALSE(origen.Abrir(dir / "p.html"));
   Rota salida;
-  EXPECT_FALSE(ConvertirFichero(origen, std::nullopt, salida));
+  const auto fallo = ConvertirFichero(origen, std::nullopt, salida);
+  ASSERT_TRUE(fallo);
+  EXPECT_EQ(fallo->tipo, TipoFallo::Escritura);
   EXPECT_EQ(salida.escrituras, 2) << "nothing is written after a failed write";
 }
 

@@ -13,7 +13,6 @@
 namespace tildora {
 namespace {
 
-constexpr std::size_t kBloque = Relevo::kBloque;
 constexpr std::size_t kBloques = Relevo::kBloques;
 
 // Keeps each write apart. Refuses the write numbered `falla` (from 0), and notes any write after

@@ -4,26 +4,51 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
+#include "Conversor.h"
 #include "Referencias.h"
 #include "TablaHtml4.h"
 
 namespace tildora {
 namespace {
 
+// What the converter makes of one byte outside a tag, the line end it gets left out.
+std::string Convertido(unsigned char c) {
+  struct Texto final : Destino {
+    bool Escribir(const char* datos, std::size_t n) override {
+      texto.append(datos, n);
+      return true;
+    }
+    std::string texto;
+  } salida;
+  Conversor conversor(Codificacion::Windows1252, salida);
+  conversor.ConvertirLinea(std::string(1, static_cast<char>(c)));
+  conversor.Terminar();
+  return salida.texto.substr(0, salida.texto.size() - 2);
+}
+
+const Entidad* Fila(unsigned char c) {
+  const auto fila = std::find_if(TablaEntidades.begin(), TablaEntidades.end(),
+                                 [c](const Entidad& e) { return e.caracter == c; });
+  return fila == TablaEntidades.end() ? nullptr : &*fila;
+}
+
+// Every row's character becomes its reference, and every other byte stays as it is (a CR, a line
+// end, gets its LF).
 TEST(TablaEntidades, CadaFilaDaSuReferencia) {
   std::set<unsigned char> vistos;
   for (const Entidad& e : TablaEntidades) {
-    EXPECT_EQ(BuscarEntidad(e.caracter), e.referencia);
     EXPECT_EQ(e.referencia.size(), 8u);
     EXPECT_EQ(e.referencia.front(), '&');
     EXPECT_EQ(e.referencia.back(), ';');
     EXPECT_TRUE(vistos.insert(e.caracter).second) << "repeated row";
   }
   for (int c = 0; c < 256; ++c) {
-    if (!vistos.count(static_cast<unsigned char>(c))) {
-      EXPECT_FALSE(BuscarEntidad(static_cast<unsigned char>(c))) << "byte " << c;
-    }
+    const auto byte = static_cast<unsigned char>(c);
+    const Entidad* fila = Fila(byte);
+    const std::string igual = byte == '\r' ? "\r\n" : std::string(1, static_cast<char>(byte));
+    EXPECT_EQ(Convertido(byte), fila ? std::string(fila->referencia) : igual) << "byte " << c;
   }
 }
 
@@ -45,13 +70,13 @@ TEST(TablaEntidades, OrdenYFilasExactas) {
 TEST(TablaEntidades, SinReemplazo) {
   for (int c : std::initializer_list<int>{0xE2, 0xEA, 0xFC, 0xDC, 0xAA, 0xBA, 0xBF, 0xA1, '&', '<',
                                           '>', '"', '\'', 'a', 'A', 'n', 'N', 'c', 'C'}) {
-    EXPECT_FALSE(BuscarEntidad(static_cast<unsigned char>(c))) << "byte " << c;
+    EXPECT_FALSE(Fila(static_cast<unsigned char>(c))) << "byte " << c;
   }
 }
 
 TEST(TablaEntidades, ReferenciasSinCaracteresDeLaTabla) {
   for (const Entidad& e : TablaEntidades) {
-    for (char c : e.referencia) EXPECT_FALSE(BuscarEntidad(static_cast<unsigned char>(c)));
+    for (char c : e.referencia) EXPECT_FALSE(Fila(static_cast<unsigned char>(c))) << c;
   }
 }
 

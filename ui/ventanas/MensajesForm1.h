@@ -1,16 +1,17 @@
-// The texts the conversion shows to the user, exactly as the user reads them (UTF-8).
+// What Form1's GUARDAR shows, exactly as the user reads it (UTF-8).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace tildora {
+#include "Resultado.h"
+
+namespace tildora::ventanas {
 
 inline constexpr std::string_view kTituloError = "Error";
 inline constexpr std::string_view kMensajeRutaVacia =
     "Introduce en 'Origen' el fichero que quieras convertir.";
-// Asked by the window before it converts. A lone CR, no LF: the line break the box has always
-// shown.
+// Asked before it converts. A lone CR between the lines, no LF.
 inline constexpr std::string_view kMensajeConfirmar = "Se sobreescribirá el fichero.\r¿Continuar?";
 inline constexpr std::string_view kMensajeOrigen =
     "No se puede abrir el fichero de origen. Comprueba la ruta.";
@@ -20,7 +21,6 @@ inline constexpr std::string_view kMensajeReemplazo =
     "No se puede reemplazar el fichero de origen. El fichero no se ha modificado.";
 inline constexpr std::string_view kMensajeConversion =
     "Error al convertir el fichero. El fichero de origen no se ha modificado.";
-
 inline constexpr std::string_view kMensajeCambiado =
     "El fichero de origen ha cambiado durante la conversión. No se ha reemplazado.";
 inline constexpr std::string_view kMensajeSinCasa =
@@ -28,10 +28,7 @@ inline constexpr std::string_view kMensajeSinCasa =
 inline constexpr std::string_view kMensajeTurno =
     "Otra conversión está en curso. Inténtalo de nuevo cuando termine.";
 
-// The folder at fault is named in the message.
-inline std::string MensajeCarpetaInsegura(std::string_view carpeta) {
-  return "La carpeta de trabajo de Tildora no es segura: " + std::string(carpeta) +
-         ". El fichero de origen no se ha modificado.";
-}
+// The box's text for a conversion that failed; a folder at fault is named in it.
+std::string MensajeFallo(const Fallo& fallo);
 
-}  // namespace tildora
+}  // namespace tildora::ventanas

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Apoyo.h"
+#include "Manejador.h"
 
 namespace tildora {
 namespace {
@@ -37,9 +38,7 @@ TEST(Recorrido, CadaPaginaConSuCarpetaAbierta) {
     EXPECT_EQ(pagina.ruta, dir / nombres[i]);
     EXPECT_EQ(pagina.nombre, fs::path(nombres[i]).filename());
     struct stat st;
-    ASSERT_EQ(fstatat(static_cast<int>(pagina.carpeta->Manejador()), pagina.nombre.c_str(), &st,
-                      AT_SYMLINK_NOFOLLOW),
-              0);
+    ASSERT_EQ(fstatat(pagina.carpeta->get(), pagina.nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0);
     EXPECT_EQ(pagina.identidad, (Identidad{st.st_dev, st.st_ino})) << pagina.ruta;
     EXPECT_EQ(Leer(pagina.apertura), nombres[i]) << pagina.apertura;
   }

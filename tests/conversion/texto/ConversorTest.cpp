@@ -66,10 +66,10 @@ TEST_P(ConversorCasos, ByteAByte) {
   EXPECT_EQ(conversor.Nivel(), caso.nivel);
 }
 
-// Converting the output again changes nothing.
+// Converting the output again changes nothing, unbalanced tags included: a reference holds no
+// "<" or ">", so every byte stands at the same depth in the output as in the input.
 TEST_P(ConversorCasos, SegundaPasadaIgual) {
   const prueba::CasoConversion& caso = GetParam();
-  if (caso.nivel != 0) GTEST_SKIP() << "unbalanced tags shift on a second pass";
   Memoria salida;
   Conversor conversor(caso.codificacion, salida, Conversor::kBloqueSalida, caso.alcance);
   ASSERT_TRUE(conversor.ConvertirBloque(caso.salida));
