@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -24,7 +23,7 @@ struct Identidad {
   }
 };
 
-class Manejador;  // the file layer's own of an open file or folder
+class Manejador;  // the file layer's own handle of an open file or folder
 
 struct PaginaRecorrida {
   std::shared_ptr<const Manejador> carpeta;  // the folder that holds it, open
