@@ -27,10 +27,15 @@ void PrepararConsola();
 // the program ends).
 void PrepararArgumentos(int& argc, char**& argv);
 // Adds a file argument. On Windows a "*" or "?" in its last part stands for the files that
-// match, as Windows tools take them (hidden and system files left out, in the order of their
-// names); with no match the argument stands as it is, and fails to open. Elsewhere the shell
-// has done that already.
+// match, as Windows tools take them (folders, hidden and system files left out, in the order of
+// their names, each to be opened in the long form); with no match, or when it looks like an
+// option ("/x"), the argument stands as it is, and fails to open. Elsewhere the shell has done
+// that already.
 void AnadirFichero(std::vector<Fichero>& ficheros, std::string_view argumento);
+
+// On Windows, says for as long as the tool runs that a Tildora program is running (see
+// TILDORA_EN_MARCHA); elsewhere nothing.
+void AnunciarEnMarcha();
 
 // Whether standard output, or standard error, is a terminal that a person reads.
 bool SalidaEnTerminal();

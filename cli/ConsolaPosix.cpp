@@ -8,6 +8,8 @@ void PrepararConsola() {}
 
 void PrepararArgumentos(int&, char**&) {}
 
+void AnunciarEnMarcha() {}
+
 void AnadirFichero(std::vector<Fichero>& ficheros, std::string_view argumento) {
   ficheros.push_back({std::string(argumento), std::string(argumento), nullptr});
 }

@@ -10,6 +10,7 @@
 #include "Consola.h"
 #include "TextoWindows.h"
 #include "Utf8.h"
+#include "Version.h"
 
 namespace tildora {
 namespace {
@@ -133,6 +134,11 @@ class Salidas {
 
 void PrepararConsola() {
   static Salidas salidas;
+}
+
+void AnunciarEnMarcha() {
+  // Its handle is closed as the tool ends.
+  ::CreateMutexW(nullptr, FALSE, Utf16(TILDORA_EN_MARCHA).c_str());
 }
 
 namespace {

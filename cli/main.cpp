@@ -213,6 +213,7 @@ bool Expandir(Opciones& opciones) {
 
 int main(int argc, char** argv) {
   tildora::PrepararConsola();
+  tildora::AnunciarEnMarcha();
   tildora::PrepararArgumentos(argc, argv);
   Opciones opciones;
   if (const auto salida = Analizar(argc, argv, opciones)) return ComprobarSalida(*salida);

@@ -10,5 +10,9 @@ if(PROJECT_VERSION_MINOR LESS 10)
 else()
   set(TILDORA_VERSION_RECURSO ${TILDORA_VERSION})
 endif()
+# While a Tildora program runs on Windows, an object of this name exists, in the namespace of
+# every session ("Global\"): the installer and the uninstaller wait for it to go, since the files
+# of a running program cannot be replaced.
+set(TILDORA_EN_MARCHA Tildora.EnMarcha)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Version.h.in ${PROJECT_BINARY_DIR}/generado/Version.h @ONLY)
 include_directories(${PROJECT_BINARY_DIR}/generado)

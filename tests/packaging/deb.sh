@@ -1,7 +1,8 @@
 #!/bin/bash
 # The Debian package as a user gets it: lintian finds no error and no warning; apt installs it;
 # both programs run from where it put them (the window driven on the X display by
-# tests/ui/instalado.sh); removed, it leaves nothing of its own behind.
+# tests/ui/instalado.sh); removed, it leaves nothing of its own behind. A Tildora package the
+# user had installed is put back as it was, however the test ends.
 # Usage: deb.sh PACKAGE.deb OUTPUT_DIR (the window's screenshots go to OUTPUT_DIR)
 set -euo pipefail
 deb=$(readlink -f "$1")
@@ -24,7 +25,26 @@ instalado() {
 lintian --fail-on error,warning "$deb"
 echo "bien: lintian"
 
-if instalado; then apt purge tildora >/dev/null; fi
+# The user's own Tildora, kept as a package made from what is installed, and its mark.
+guardado=$(mktemp -d)
+antes=""
+if instalado; then
+  antes=$(dpkg-query -W -f='${Version}' tildora)
+  manual=$(apt-mark showmanual tildora)
+  (cd "$guardado" && $sudo dpkg-repack tildora >/dev/null)
+  apt purge tildora >/dev/null
+fi
+restaurar() {
+  if [ -n "$antes" ]; then
+    apt install --allow-downgrades "$guardado"/tildora_*.deb >/dev/null
+    [ -n "$manual" ] || $sudo apt-mark auto tildora >/dev/null
+    echo "vuelve a estar instalado el Tildora $antes de antes"
+  elif instalado; then
+    apt purge tildora >/dev/null
+  fi
+  rm -rf "$guardado"
+}
+trap restaurar EXIT
 apt install "$deb" >/dev/null
 instalado || falla "apt no instaló el paquete"
 mapfile -t ficheros < <(dpkg-query -L tildora)

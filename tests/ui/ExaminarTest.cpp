@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -23,6 +24,15 @@ class ExaminarTest : public QObject {
   QString inicial_;
 
   QLineEdit* cuadro() { return Control<QLineEdit>("Form1", "Cuadro(0)"); }
+
+  // A path of this many characters in the test's folder: folders of 100 characters, then a file
+  // name that makes up the length.
+  QString Larga(int largo) const {
+    QString ruta = QString::fromStdString(directorio_->Ruta());
+    while (largo - ruta.size() > 120) ruta += "/" + QString(99, u'c');
+    ruta += "/" + QString(largo - ruta.size() - 1 - 4, u'f') + ".htm";
+    return ruta;
+  }
 
   static void Examinar(const std::function<void(QFileDialog&)>& accion) {
     if (!tildora::prueba::Examinar(accion)) {
@@ -107,24 +117,48 @@ class ExaminarTest : public QObject {
 
   void largoMaximo_data() {
     QTest::addColumn<int>("largo");
-    QTest::addColumn<bool>("cabe");
+    QTest::addColumn<bool>("existe");  // made on disk, or only typed
     QTest::newRow("254") << 254 << true;
-    QTest::newRow("255") << 255 << false;
-    QTest::newRow("300") << 300 << false;
+    QTest::newRow("255") << 255 << true;
+    QTest::newRow("300") << 300 << true;
+    QTest::newRow("32767") << 32767 << false;  // the longest path the system takes
   }
   void largoMaximo() {
     QFETCH(int, largo);
-    QFETCH(bool, cabe);
-    // Folders of 100 characters, then a file name that makes up the length.
-    QString ruta = QString::fromStdString(directorio_->Ruta());
-    while (largo - ruta.size() > 120) ruta += "/" + QString(99, u'c');
-    QVERIFY(QDir().mkpath(ruta));
-    ruta += "/" + QString(largo - ruta.size() - 1 - 4, u'f') + ".htm";
-    QCOMPARE(ruta.size(), largo);
-    const QString antes = QDir::currentPath();
+    QFETCH(bool, existe);
+    const QString ruta = Larga(largo);
+    if (existe) {
+      QVERIFY(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+      Escribir(ruta.toStdString(), "x");
+    }
     Examinar([&](QFileDialog& dialogo) { Elegir(dialogo, ruta); });
-    QCOMPARE(cuadro()->text(), cabe ? ruta : QString("antes.html"));
-    QCOMPARE(QDir::currentPath(), cabe ? QFileInfo(ruta).absolutePath() : antes);
+    QCOMPARE(cuadro()->text(), ruta);
+    if (existe) QCOMPARE(QDir::currentPath(), QFileInfo(ruta).absolutePath());
+  }
+
+  void demasiadoLarga() {
+    // A name typed relative to the dialog's folder makes a path beyond the system's limit: a
+    // message says so, and Origen keeps its text, not a path cut short.
+    const QString desde = QString::fromStdString(directorio_->Ruta()) + "/";
+    const QString ruta = Larga(32768);
+    std::vector<Caja> cajas;
+    Modales modales({[&](QWidget& modal) {
+                       auto* dialogo = qobject_cast<QFileDialog*>(&modal);
+                       QVERIFY(dialogo);
+                       Elegir(*dialogo, ruta.mid(desde.size()));
+                     },
+                     [&](QWidget& caja) {
+                       cajas.push_back(Leer(caja));
+                       Pulsar(caja, "Aceptar");
+                     }});
+    QTest::mouseClick(Control<QPushButton>("Form1", "Examinar(0)"), Qt::LeftButton);
+    QVERIFY(modales.Bien());
+    QCOMPARE(cajas.size(), 1u);
+    QCOMPARE(cajas[0].texto, QString("La ruta del fichero elegido es demasiado larga. Elige un "
+                                     "fichero con una ruta más corta."));
+    QCOMPARE(cajas[0].titulo, QString("Tildora"));
+    QCOMPARE(cajas[0].icono, int(QMessageBox::Critical));
+    QCOMPARE(cuadro()->text(), QString("antes.html"));
   }
 };
 

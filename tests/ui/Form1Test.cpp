@@ -279,15 +279,59 @@ class Form1Test : public QObject {
   }
 
   void rutaTalCual() {
-    // The box's text goes to the command unchanged: spaces around it are part of the name.
+    // A name that exists as typed is that file: spaces around it are part of the name.
     const std::string ruta = *directorio_ / "a.html";
     Escribir(ruta, "\xF1");
+    Escribir(ruta + " ", "\xF1");
     cuadro()->setText(QString::fromStdString(ruta + " "));
+    const std::vector<Caja> cajas = Guardar({"Sí"});
+    QCOMPARE(cajas.size(), 1u);
+    QCOMPARE(Leer(ruta + " "), std::string("&ntilde;\r\n"));
+    QCOMPARE(Leer(ruta), std::string("\xF1"));
+  }
+
+  void origenPegado_data() {
+    QTest::addColumn<QString>("texto");  // "DIR" stands for the test's folder, also HOME
+    QTest::addColumn<QString>("fichero");
+    QTest::newRow("entre comillas") << "\"DIR/p.html\""
+                                    << "p.html";
+    QTest::newRow("espacios alrededor") << "  DIR/p.html \t"
+                                        << "p.html";
+    QTest::newRow("file") << "file://DIR/mi%20p%C3%A1gina.html"
+                          << "mi página.html";
+    QTest::newRow("file de localhost") << "file://localhostDIR/p.html"
+                                       << "p.html";
+    QTest::newRow("casa") << "~/p.html"
+                          << "p.html";
+  }
+  void origenPegado() {
+    QFETCH(QString, texto);
+    QFETCH(QString, fichero);
+    const QByteArray casa = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(directorio_->Ruta()));
+    const std::string ruta = *directorio_ / fichero.toStdString();
+    Escribir(ruta, "\xF1");
+    cuadro()->setText(texto.replace("DIR", QString::fromStdString(directorio_->Ruta())));
+    const std::vector<Caja> cajas = Guardar({"Sí"});
+    qputenv("HOME", casa);
+    QCOMPARE(cajas.size(), 1u);
+    QCOMPARE(Leer(ruta), std::string("&ntilde;\r\n"));
+    QCOMPARE(cuadro()->text(), texto);  // the box keeps what was pasted
+  }
+
+  void origenPegadoQueNoExiste_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("solo espacios") << "   ";
+    QTest::newRow("comillas vacías") << "\"\"";
+    QTest::newRow("entre comillas") << "\"/no/existe.html\"";
+  }
+  void origenPegadoQueNoExiste() {
+    // Not empty: the confirmation, then the source cannot be opened.
+    QFETCH(QString, texto);
+    cuadro()->setText(texto);
     const std::vector<Caja> cajas = Guardar({"Sí", "Aceptar"});
     QCOMPARE(cajas.size(), 2u);
     QCOMPARE(cajas[1].texto, Texto(kMensajeOrigen));
-    QCOMPARE(cajas[1].titulo, QString("Tildora"));
-    QCOMPARE(Leer(ruta), std::string("\xF1"));
   }
 
   void soltarFichero() {

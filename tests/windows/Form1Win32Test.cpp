@@ -317,17 +317,37 @@ TEST_F(Form1Win32, OtraConversionEnCurso) {
 }
 
 TEST_F(Form1Win32, RutaTalCual) {
-  // The box's text goes to the command unchanged: a space before it makes another name (one
-  // after it Windows itself drops).
-  const std::string ruta = *dir / "a.html";
-  prueba::Escribir(ruta, "\xF1");
-  PonerCuadro(L" " + Utf16(ruta));
-  const std::vector<Caja> cajas = Guardar({VK_RETURN, VK_RETURN});
-  ASSERT_EQ(cajas.size(), 2u);
-  EXPECT_EQ(cajas[1].texto, ventanas::kMensajeOrigen);
-  EXPECT_EQ(cajas[1].titulo, "Tildora");
-  EXPECT_EQ(cajas[1].icono, ::LoadIconA(nullptr, IDI_HAND));
-  EXPECT_EQ(Leer(ruta), "\xF1");
+  // A name that exists as typed is that file: a space it begins with is part of it.
+  wchar_t antes[MAX_PATH];
+  ::GetCurrentDirectoryW(MAX_PATH, antes);
+  ASSERT_TRUE(::SetCurrentDirectoryW(Utf16(dir->Ruta()).c_str()));
+  prueba::Escribir(*dir / "a.html", "\xF1");
+  prueba::Escribir(*dir / " a.html", "\xF1");
+  PonerCuadro(L" a.html");
+  const std::vector<Caja> cajas = Guardar({VK_RETURN});
+  ::SetCurrentDirectoryW(antes);
+  EXPECT_EQ(cajas.size(), 1u);  // the confirmation alone
+  EXPECT_EQ(Leer(*dir / " a.html"), "&ntilde;\r\n");
+  EXPECT_EQ(Leer(*dir / "a.html"), "\xF1");
+}
+
+// What Windows' "Copy as path" and Explorer's address give stands for the file.
+TEST_F(Form1Win32, OrigenPegado) {
+  std::string carpeta = dir->Ruta();
+  for (char& c : carpeta) c = c == '/' ? '\\' : c;
+  std::string uri = carpeta;
+  for (char& c : uri) c = c == '\\' ? '/' : c;
+  const std::pair<std::string, const char*> casos[] = {
+      {"  \"" + carpeta + "\\a.html\"", "a.html"},
+      {"file:///" + uri + "/p%C3%A1gina%20dos.html", "página dos.html"},
+  };
+  for (const auto& [texto, nombre] : casos) {
+    prueba::Escribir(*dir / nombre, "\xF1");
+    PonerCuadro(Utf16(texto));
+    const std::vector<Caja> cajas = Guardar({VK_RETURN});
+    EXPECT_EQ(cajas.size(), 1u) << texto;
+    EXPECT_EQ(Leer(*dir / nombre), "&ntilde;\r\n") << texto;
+  }
 }
 
 TEST_F(Form1Win32, SoltarFichero) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +24,18 @@ struct DialogoAbrir {
   std::string dirInicial;       // UTF-8
   std::string_view titulo;
   unsigned banderas;  // the dialog accepts names of files that do not exist
-  // Buffer size: a chosen path must be shorter, in characters. The Windows dialog's buffer
-  // holds at least any path the system accepts.
-  int maxFichero;
+  int maxFichero;     // buffer size: a chosen path must be shorter, in characters
+};
+
+// What the open-file dialog gave.
+struct Eleccion {
+  enum class Tipo {
+    Nada,   // cancelled, or the dialog failed
+    Ruta,   // a path was chosen
+    Larga,  // a path was chosen that does not fit the buffer
+  };
+  Tipo tipo = Tipo::Nada;
+  std::string ruta;  // the full path, UTF-8
 };
 
 class Plataforma {
@@ -42,16 +50,16 @@ class Plataforma {
   virtual Respuesta MostrarMensaje(Ventana* propietario, std::string_view texto, Estilo estilo,
                                    std::string_view titulo) = 0;
 
-  // Modal, owned by the given window. The full path chosen (UTF-8), or nothing on cancel,
-  // on error, or when the path does not fit. A choice makes the chosen file's folder the
-  // current directory.
-  virtual std::optional<std::string> AbrirFichero(Ventana* propietario,
-                                                  const DialogoAbrir& dialogo) = 0;
+  // Modal, owned by the given window. A path chosen that fits makes the chosen file's folder
+  // the current directory.
+  virtual Eleccion AbrirFichero(Ventana* propietario, const DialogoAbrir& dialogo) = 0;
 
   virtual std::string DirectorioActual() = 0;  // UTF-8
 
   // A text the user typed (UTF-8) as the file system's own bytes for that path.
   virtual std::string RutaSistema(std::string_view texto) = 0;
+  // Whether the path (as RutaSistema gives it) names something, a link that leads nowhere too.
+  virtual bool Existe(const std::string& ruta) = 0;
 
   // Ends the event loop; the windows are already gone.
   virtual void Terminar() = 0;

@@ -80,7 +80,7 @@ void SinAjustes() {
 
 }  // namespace
 
-std::optional<std::string> AbrirFichero(QWidget* propietario, const capa::DialogoAbrir& dialogo) {
+capa::Eleccion AbrirFichero(QWidget* propietario, const capa::DialogoAbrir& dialogo) {
   SinAjustes();
   QFileDialog selector(propietario, Texto(dialogo.titulo), Texto(dialogo.dirInicial));
   selector.setOption(QFileDialog::DontUseNativeDialog);
@@ -95,9 +95,9 @@ std::optional<std::string> AbrirFichero(QWidget* propietario, const capa::Dialog
   if (selector.exec() != QDialog::Accepted || selector.selectedFiles().isEmpty()) return {};
   const QString ruta = QDir::toNativeSeparators(selector.selectedFiles().first());
   // It must fit the buffer, terminating NUL included.
-  if (ruta.toUcs4().size() >= dialogo.maxFichero) return {};
+  if (ruta.toUcs4().size() >= dialogo.maxFichero) return {capa::Eleccion::Tipo::Larga, {}};
   QDir::setCurrent(QFileInfo(ruta).absolutePath());
-  return Utf8(ruta);
+  return {capa::Eleccion::Tipo::Ruta, Utf8(ruta)};
 }
 
 }  // namespace tildora::qt

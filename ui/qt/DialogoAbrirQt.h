@@ -2,13 +2,11 @@
 #pragma once
 
 #include <QWidget>
-#include <optional>
-#include <string>
 
 #include "Plataforma.h"
 
 namespace tildora::qt {
 
-std::optional<std::string> AbrirFichero(QWidget* propietario, const capa::DialogoAbrir& dialogo);
+capa::Eleccion AbrirFichero(QWidget* propietario, const capa::DialogoAbrir& dialogo);
 
 }  // namespace tildora::qt

@@ -8,15 +8,9 @@
 namespace tildora::qt {
 
 void LanzadorQt::Lanzar(std::string_view lineaOrden, int) {
-  // The program's name, then its argument: everything after the first space, as one.
-  const QString linea = Texto(lineaOrden);
-  const qsizetype espacio = linea.indexOf(u' ');
-  QString programa = espacio < 0 ? linea : linea.left(espacio);
-  const QStringList argumentos = espacio < 0 ? QStringList() : QStringList{linea.mid(espacio + 1)};
-  if (programa.compare(QLatin1String("EXPLORER"), Qt::CaseInsensitive) == 0) {
-    programa = QStringLiteral("xdg-open");
+  if (const auto direccion = capa::DireccionDeExplorer(lineaOrden)) {
+    QProcess::startDetached(QStringLiteral("xdg-open"), {Texto(*direccion)});
   }
-  QProcess::startDetached(programa, argumentos);
 }
 
 }  // namespace tildora::qt

@@ -1,5 +1,6 @@
-// Starts a command line of the program on Linux: "EXPLORER <address>" opens the address with
-// xdg-open. The program is started directly, never through a shell, and not waited for.
+// Starts the program's command line on Linux: "EXPLORER <address>" opens the address with
+// xdg-open, the desktop's own handler, started directly, never through a shell, and not waited
+// for.
 #pragma once
 
 #include "Lanzador.h"

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QStyleFactory>
 
+#include <sys/stat.h>
+
 #include "Apariencia.h"
 #include "DialogoAbrirQt.h"
 #include "MensajeQt.h"
@@ -53,8 +55,8 @@ capa::Respuesta PlataformaQt::MostrarMensaje(capa::Ventana* propietario, std::st
   return qt::MostrarMensaje(Widget(propietario), texto, estilo, titulo);
 }
 
-std::optional<std::string> PlataformaQt::AbrirFichero(capa::Ventana* propietario,
-                                                      const capa::DialogoAbrir& dialogo) {
+capa::Eleccion PlataformaQt::AbrirFichero(capa::Ventana* propietario,
+                                          const capa::DialogoAbrir& dialogo) {
   return qt::AbrirFichero(Widget(propietario), dialogo);
 }
 
@@ -64,6 +66,11 @@ std::string PlataformaQt::DirectorioActual() {
 
 std::string PlataformaQt::RutaSistema(std::string_view texto) {
   return QFile::encodeName(Texto(texto)).toStdString();
+}
+
+bool PlataformaQt::Existe(const std::string& ruta) {
+  struct stat datos;
+  return ::lstat(ruta.c_str(), &datos) == 0;
 }
 
 void PlataformaQt::Terminar() {

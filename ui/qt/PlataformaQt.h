@@ -17,10 +17,11 @@ class PlataformaQt final : public capa::Plataforma {
                                               capa::Eventos& eventos) override;
   capa::Respuesta MostrarMensaje(capa::Ventana* propietario, std::string_view texto,
                                  capa::Estilo estilo, std::string_view titulo) override;
-  std::optional<std::string> AbrirFichero(capa::Ventana* propietario,
-                                          const capa::DialogoAbrir& dialogo) override;
+  capa::Eleccion AbrirFichero(capa::Ventana* propietario,
+                              const capa::DialogoAbrir& dialogo) override;
   std::string DirectorioActual() override;
   std::string RutaSistema(std::string_view texto) override;
+  bool Existe(const std::string& ruta) override;
   void Terminar() override;
 
  private:

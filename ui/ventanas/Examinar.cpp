@@ -1,7 +1,9 @@
 #include "Examinar.h"
 
-#include <optional>
 #include <string>
+
+#include "CuadroMensaje.h"
+#include "MensajesForm1.h"
 
 namespace tildora::ventanas {
 
@@ -9,7 +11,8 @@ namespace {
 
 using namespace capa;
 
-constexpr int kLargoBuffer = 255;  // 254 characters and the terminating NUL
+// The longest path the system takes, 32767 characters, and the terminating NUL.
+constexpr int kLargoBuffer = 32768;
 
 void Examinar(FormularioForm1& forma) {
   Plataforma& plataforma = forma.programa().plataforma();
@@ -20,10 +23,19 @@ void Examinar(FormularioForm1& forma) {
       kOcultarSoloLectura,
       kLargoBuffer,
   };
-  std::optional<std::string> ruta = plataforma.AbrirFichero(forma.ventana(), dialogo);
-  if (!ruta) return;
-  ruta->erase(0, ruta->find_first_not_of(' '));
-  forma.PonerTexto(form1::kOrigen, *ruta);
+  Eleccion eleccion = plataforma.AbrirFichero(forma.ventana(), dialogo);
+  switch (eleccion.tipo) {
+    case Eleccion::Tipo::Nada:
+      break;
+    case Eleccion::Tipo::Larga:
+      // Never a silent keep of the path before, which GUARDAR would then convert.
+      CuadroMensaje(forma).Mostrar(kMensajeRutaLarga, Estilo::Error);
+      break;
+    case Eleccion::Tipo::Ruta:
+      eleccion.ruta.erase(0, eleccion.ruta.find_first_not_of(' '));
+      forma.PonerTexto(form1::kOrigen, eleccion.ruta);
+      break;
+  }
 }
 
 }  // namespace

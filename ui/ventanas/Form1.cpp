@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "CuadroMensaje.h"
@@ -9,6 +10,7 @@
 #include "ListasCriterio.h"
 #include "MensajesForm1.h"
 #include "Motor.h"
+#include "RutaPegada.h"
 #include "Utf8.h"
 
 namespace tildora::ventanas {
@@ -115,8 +117,18 @@ void Form1::Guardar() {
   if (cuadro.Mostrar(kMensajeConfirmar, Estilo::Pregunta) != Respuesta::Si) return;
   Opciones opciones;
   opciones.espera = esperaTurno_;
-  const Resultado resultado = tildora::Guardar(programa_.plataforma().RutaSistema(texto), opciones);
+  const Resultado resultado = tildora::Guardar(RutaOrigen(texto), opciones);
   if (!resultado) cuadro.Mostrar(MensajeFallo(resultado.fallo()), Estilo::Error);
+}
+
+std::string Form1::RutaOrigen(const std::string& texto) {
+  Plataforma& plataforma = programa_.plataforma();
+  std::string tecleada = plataforma.RutaSistema(texto);
+  if (plataforma.Existe(tecleada)) return tecleada;
+  const char* casa = kRutasWindows ? nullptr : std::getenv("HOME");
+  const std::string pegada = RutaPegada(texto, kRutasWindows, casa ? casa : "");
+  // Spaces alone stay a path, which the command then fails to open.
+  return pegada.empty() ? tecleada : plataforma.RutaSistema(pegada);
 }
 
 }  // namespace tildora::ventanas

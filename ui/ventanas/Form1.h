@@ -2,6 +2,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <string_view>
 
 #include "Ayuda.h"
 #include "ControlesForm1.h"
@@ -18,11 +20,16 @@ class Form1 {
         std::chrono::milliseconds esperaTurno = kEsperaTurno);
 
   void Mostrar() { formulario_.Mostrar(); }
+  // Origen of the shown window holds this path, as if typed; nothing is converted until GUARDAR.
+  void PonerOrigen(std::string_view ruta) { formulario_.PonerTexto(form1::kOrigen, ruta); }
   FormularioForm1& formulario() { return formulario_; }
   Ayuda& ayuda() { return ayuda_; }
 
  private:
   void Guardar();
+  // The file Origen's text names: the path as typed where something is there, else the path
+  // its pasted form stands for.
+  std::string RutaOrigen(const std::string& texto);
 
   capa::Programa& programa_;
   const std::chrono::milliseconds esperaTurno_;

@@ -1,4 +1,4 @@
-// What Form1's GUARDAR shows, exactly as the user reads it (UTF-8).
+// What Form1's GUARDAR and Examinar show, exactly as the user reads it (UTF-8).
 #pragma once
 
 #include <string>
@@ -27,6 +27,9 @@ inline constexpr std::string_view kMensajeSinCasa =
     "No se encuentra la carpeta personal (HOME). El fichero de origen no se ha modificado.";
 inline constexpr std::string_view kMensajeTurno =
     "Otra conversión está en curso. Inténtalo de nuevo cuando termine.";
+// Examinar, for a chosen path longer than the system takes.
+inline constexpr std::string_view kMensajeRutaLarga =
+    "La ruta del fichero elegido es demasiado larga. Elige un fichero con una ruta más corta.";
 
 // The box's text for a conversion that failed; a folder at fault is named in it.
 std::string MensajeFallo(const Fallo& fallo);

@@ -2,7 +2,6 @@
 
 #include <dlgs.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "TextoWin32.h"
@@ -11,8 +10,8 @@ namespace tildora::win32 {
 
 namespace {
 
-// The longest path the wide file functions take, in characters, and its NUL.
-constexpr std::size_t kLargoRutaSistema = 32768;
+// The file-title buffer, which the program does not use, as the record has always had it.
+constexpr std::size_t kLargoTitulo = 255;
 
 // The controls of the classic dialog that carry words, by their documented identifiers.
 struct Rotulo {
@@ -57,20 +56,16 @@ class TextosEspanoles {
 
 }  // namespace
 
-std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEW), HWND propietario,
-                                        HINSTANCE instancia, const capa::DialogoAbrir& dialogo) {
+capa::Eleccion AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEW), HWND propietario,
+                            HINSTANCE instancia, const capa::DialogoAbrir& dialogo) {
   // Each description and its patterns end in a NUL; the string's own NUL ends the list.
   std::wstring filtro;
   for (const capa::Filtro& f : dialogo.filtros) {
     filtro += Utf16(f.descripcion) + L'\0' + Utf16(f.patrones) + L'\0';
   }
-  // The file buffer starts empty, or its text would stand in the name field, and holds any
-  // path the system accepts: the layer's limit is the ANSI record's, not Windows' own.
-  const auto largo =
-      std::max<std::size_t>(static_cast<std::size_t>(dialogo.maxFichero), kLargoRutaSistema);
-  std::vector<wchar_t> fichero(largo, L'\0');
-  // The dialog fills the file title, which is not used: the record's blank buffer takes it.
-  std::vector<wchar_t> nombre(static_cast<std::size_t>(dialogo.maxFichero), L' ');
+  // The file buffer starts empty, or its text would stand in the name field.
+  std::vector<wchar_t> fichero(static_cast<std::size_t>(dialogo.maxFichero), L'\0');
+  std::vector<wchar_t> nombre(kLargoTitulo, L' ');
   nombre.back() = L'\0';
   const std::wstring inicial = Utf16(dialogo.dirInicial), titulo = Utf16(dialogo.titulo);
 
@@ -88,14 +83,18 @@ std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEW), H
   registro.Flags = dialogo.banderas;
 
   const TextosEspanoles textos;
-  if (!elegir(&registro)) return std::nullopt;
+  if (!elegir(&registro)) {
+    return {::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL ? capa::Eleccion::Tipo::Larga
+                                                             : capa::Eleccion::Tipo::Nada,
+            {}};
+  }
   // Windows moves the current directory to the chosen file's folder; Wine does not.
   const std::wstring elegido = fichero.data();
   const auto barra = elegido.find_last_of(L"\\/");
   if (barra != std::wstring::npos) {
     ::SetCurrentDirectoryW(elegido.substr(0, barra == 2 && elegido[1] == L':' ? 3 : barra).c_str());
   }
-  return Utf8(elegido);
+  return {capa::Eleccion::Tipo::Ruta, Utf8(elegido)};
 }
 
 }  // namespace tildora::win32

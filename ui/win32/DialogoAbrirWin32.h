@@ -6,14 +6,11 @@
 
 #include <commdlg.h>
 
-#include <optional>
-#include <string>
-
 #include "Plataforma.h"
 
 namespace tildora::win32 {
 
-std::optional<std::string> AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEW), HWND propietario,
-                                        HINSTANCE instancia, const capa::DialogoAbrir& dialogo);
+capa::Eleccion AbrirFichero(BOOL(WINAPI* elegir)(LPOPENFILENAMEW), HWND propietario,
+                            HINSTANCE instancia, const capa::DialogoAbrir& dialogo);
 
 }  // namespace tildora::win32

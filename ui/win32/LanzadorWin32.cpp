@@ -2,23 +2,18 @@
 
 #include <windows.h>
 
-#include <string>
+#include <shellapi.h>
 
 #include "TextoWin32.h"
 
 namespace tildora::win32 {
 
 void LanzadorWin32::Lanzar(std::string_view lineaOrden, int estadoVentana) {
-  std::wstring linea = Utf16(lineaOrden);
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof inicio;
-  inicio.dwFlags = STARTF_USESHOWWINDOW;
-  inicio.wShowWindow = static_cast<WORD>(estadoVentana);
-  PROCESS_INFORMATION proceso{};
-  if (::CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio,
-                       &proceso)) {
-    ::CloseHandle(proceso.hThread);
-    ::CloseHandle(proceso.hProcess);
+  // The shell opens the address with the browser the user chose. Run as a command line,
+  // "EXPLORER" would be looked for first in the program's folder and the current one, which
+  // Examinar moves to the page's folder: an EXPLORER.exe there would run.
+  if (const auto direccion = capa::DireccionDeExplorer(lineaOrden)) {
+    ::ShellExecuteW(nullptr, nullptr, Utf16(*direccion).c_str(), nullptr, nullptr, estadoVentana);
   }
 }
 

@@ -1,4 +1,5 @@
-// Starts a command line as Windows runs it, with a window state, without waiting for it.
+// Starts the program's command line on Windows: "EXPLORER <address>" opens the address through
+// the shell (ShellExecuteW), with the window state, without waiting for it.
 #pragma once
 
 #include "Lanzador.h"

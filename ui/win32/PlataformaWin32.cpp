@@ -1,6 +1,7 @@
 #include "PlataformaWin32.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <algorithm>
 
@@ -43,6 +44,8 @@ PlataformaWin32::PlataformaWin32(HINSTANCE instancia, ElegirFichero elegir)
           ::LoadImageW(instancia, MAKEINTRESOURCEW(TILDORA_CURSOR_MANO), IMAGE_CURSOR, 0, 0, 0))) {
   const INITCOMMONCONTROLSEX controles{sizeof controles, ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controles);
+  // The shell may hand an address to its handlers through COM, on this thread.
+  com_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   ::SetThreadUILanguage(kEspanol);  // the system's own dialogs, where Windows has Spanish
 }
 
@@ -51,6 +54,7 @@ PlataformaWin32::~PlataformaWin32() {
   ::DestroyIcon(iconoGrande_);
   ::DestroyIcon(iconoPequeno_);
   ::DestroyCursor(cursorMano_);
+  if (com_) ::CoUninitialize();
 }
 
 std::unique_ptr<capa::Ventana> PlataformaWin32::CrearVentana(
@@ -73,8 +77,8 @@ capa::Respuesta PlataformaWin32::MostrarMensaje(capa::Ventana* propietario, std:
   }
 }
 
-std::optional<std::string> PlataformaWin32::AbrirFichero(capa::Ventana* propietario,
-                                                         const capa::DialogoAbrir& dialogo) {
+capa::Eleccion PlataformaWin32::AbrirFichero(capa::Ventana* propietario,
+                                             const capa::DialogoAbrir& dialogo) {
   const HWND dueno = propietario ? static_cast<VentanaWin32*>(propietario)->hwnd() : nullptr;
   return win32::AbrirFichero(elegir_, dueno, instancia_, dialogo);
 }
@@ -90,6 +94,11 @@ std::string PlataformaWin32::DirectorioActual() {
 // way, so a name outside the system's ANSI code page still leads to its own file.
 std::string PlataformaWin32::RutaSistema(std::string_view texto) {
   return std::string(texto);
+}
+
+bool PlataformaWin32::Existe(const std::string& ruta) {
+  const std::wstring larga = RutaLarga(ruta);
+  return !larga.empty() && ::GetFileAttributesW(larga.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void PlataformaWin32::Terminar() {

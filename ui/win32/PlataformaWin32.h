@@ -29,10 +29,11 @@ class PlataformaWin32 final : public capa::Plataforma {
                                               capa::Eventos& eventos) override;
   capa::Respuesta MostrarMensaje(capa::Ventana* propietario, std::string_view texto,
                                  capa::Estilo estilo, std::string_view titulo) override;
-  std::optional<std::string> AbrirFichero(capa::Ventana* propietario,
-                                          const capa::DialogoAbrir& dialogo) override;
+  capa::Eleccion AbrirFichero(capa::Ventana* propietario,
+                              const capa::DialogoAbrir& dialogo) override;
   std::string DirectorioActual() override;
   std::string RutaSistema(std::string_view texto) override;
+  bool Existe(const std::string& ruta) override;
   void Terminar() override;
 
   // Runs the event loop until the program ends; returns the exit code.
@@ -61,6 +62,7 @@ class PlataformaWin32 final : public capa::Plataforma {
   HCURSOR cursorMano_;
   HWND propietario_ = nullptr;
   std::vector<VentanaWin32*> ventanas_;
+  bool com_ = false;  // COM started here, to be ended here
 };
 
 }  // namespace tildora::win32
