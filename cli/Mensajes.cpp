@@ -1,5 +1,7 @@
 #include "Mensajes.h"
 
+#include "Razones.h"
+
 namespace tildora {
 
 std::string Mensaje(const Fallo& fallo) {
@@ -25,6 +27,8 @@ std::string Mensaje(const Fallo& fallo) {
     case TipoFallo::Ilegible:
       return std::string(kMensajeIlegibleAntes) + fallo.etiqueta +
              std::string(kMensajeIlegibleDespues);
+    case TipoFallo::SalidaEsOrigen:
+      return std::string(kMensajeSalidaEsOrigen);
     case TipoFallo::Lectura:
     case TipoFallo::Escritura:
     case TipoFallo::Nivel:
@@ -40,6 +44,23 @@ std::string Aviso(std::uint64_t quedan) {
   }
   return "aviso: " + std::to_string(quedan) +
          " caracteres quedan como estaban: ahí ninguna referencia ni escape los representa";
+}
+
+std::string Mensaje(const ErrorRecorrido& error) {
+  const auto razonado = [&](std::string_view mensaje) {
+    return std::string(mensaje) + Razon(error.error) + ".";
+  };
+  switch (error.fallo) {
+    case FalloRecorrido::Abrir:
+      return razonado(kMensajeCarpetaAbrir);
+    case FalloRecorrido::Listar:
+      return razonado(kMensajeCarpetaLeer);
+    case FalloRecorrido::Comprobar:
+      return razonado(kMensajeComprobar);
+    case FalloRecorrido::Bucle:
+      break;
+  }
+  return std::string(kMensajeBucle);
 }
 
 }  // namespace tildora

@@ -81,6 +81,9 @@ Resultado Guardar(const std::string& ruta, const Opciones& opciones) {
 Resultado Convertir(const std::string& ruta, const Opciones& opciones) {
   FicheroLectura origen;
   if (const std::error_code error = origen.Abrir(ruta)) return FalloOrigen(ruta, error);
+  if (SonElMismo(origen.manejador().get(), SalidaEstandar())) {
+    return Fallo{TipoFallo::SalidaEsOrigen, ruta, {}};
+  }
   Escritura salida(SalidaEstandar());
   std::uint64_t quedan = 0;
   if (auto fallo =
