@@ -407,7 +407,9 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
       if (capacidad_ - usado_ < EstadoCaracteres::kTanda * kHuecoReferencia) Vaciar();
       const unsigned char* b = c.bytes;
       for (std::size_t k = 0; k < c.caracteres && correcto_; b += c.largos[k++]) {
-        if (CabeEnReferencia(c.codigos[k])) {
+        if (*b < 0x80) {
+          Buffer()[usado_++] = static_cast<char>(*b);  // ASCII between the others, as it is
+        } else if (CabeEnReferencia(c.codigos[k])) {
           usado_ += EscribirReferencia(c.codigos[k], Buffer() + usado_);
         } else {
           std::memcpy(Buffer() + usado_, b, c.largos[k]);
@@ -460,6 +462,16 @@ void Conversor::ProcesarCaracteres(const unsigned char* p, const unsigned char* 
       if (esAscii) {
         const char32_t unidad = l.codigo;
         c.tokenizador.LeerAscii(&unidad, &unidad + 1);
+      }
+      // Between characters of the batch, ASCII joins it as it is, so that the system reads
+      // the text in long batches.
+      if (esAscii && !iso && !utf16 && c.caracteres > 0 &&
+          c.caracteres < EstadoCaracteres::kTanda) {
+        c.bytes[c.usados++] = *q;
+        c.escrituras[c.caracteres] = Forma::Igual;
+        c.trasBarra[c.caracteres] = false;
+        c.largos[c.caracteres++] = 1;
+        return true;
       }
       vaciarTanda();
       EmitirEn(q, l.largo, l.estado);
