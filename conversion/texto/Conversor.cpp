@@ -27,8 +27,6 @@ constexpr unsigned char kCierra = '>';
 constexpr unsigned char kLiderUtf8 = 0xC3;
 constexpr unsigned char kDesplazamientoUtf8 = 0x40;
 
-constexpr char32_t kCodigoBom = 0xFEFF;
-
 constexpr std::size_t kLongitudReferencia = 8;
 constexpr int kNivelMinimo = std::numeric_limits<std::int16_t>::min();
 constexpr int kNivelMaximo = std::numeric_limits<std::int16_t>::max();
