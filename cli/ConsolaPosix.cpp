@@ -10,8 +10,8 @@ void PrepararArgumentos(int&, char**&) {}
 
 void AnunciarEnMarcha() {}
 
-void AnadirFichero(std::vector<std::string>& ficheros, std::string_view argumento) {
-  ficheros.emplace_back(argumento);
+void AnadirFichero(std::vector<Fichero>& ficheros, std::string_view argumento) {
+  ficheros.push_back({std::string(argumento), std::string(argumento), nullptr});
 }
 
 bool SalidaEnTerminal() {

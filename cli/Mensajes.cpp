@@ -1,5 +1,7 @@
 #include "Mensajes.h"
 
+#include "Razones.h"
+
 namespace tildora {
 
 std::string Mensaje(const Fallo& fallo) {
@@ -25,6 +27,8 @@ std::string Mensaje(const Fallo& fallo) {
     case TipoFallo::Ilegible:
       return std::string(kMensajeIlegibleAntes) + fallo.etiqueta +
              std::string(kMensajeIlegibleDespues);
+    case TipoFallo::SalidaEsOrigen:
+      return std::string(kMensajeSalidaEsOrigen);
     case TipoFallo::Lectura:
     case TipoFallo::Escritura:
     case TipoFallo::Nivel:
@@ -32,6 +36,23 @@ std::string Mensaje(const Fallo& fallo) {
       break;
   }
   return std::string(kMensajeConversion);
+}
+
+std::string Mensaje(const ErrorRecorrido& error) {
+  const auto razonado = [&](std::string_view mensaje) {
+    return std::string(mensaje) + Razon(error.error) + ".";
+  };
+  switch (error.fallo) {
+    case FalloRecorrido::Abrir:
+      return razonado(kMensajeCarpetaAbrir);
+    case FalloRecorrido::Listar:
+      return razonado(kMensajeCarpetaLeer);
+    case FalloRecorrido::Comprobar:
+      return razonado(kMensajeComprobar);
+    case FalloRecorrido::Bucle:
+      break;
+  }
+  return std::string(kMensajeBucle);
 }
 
 }  // namespace tildora

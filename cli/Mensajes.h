@@ -1,9 +1,11 @@
-// What the tool says of a page that failed, after the page's name: the window's words.
+// What the tool says of a page that failed, after the page's name: the window's words, and its
+// own where the window has none.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "Recorrido.h"
 #include "Resultado.h"
 
 namespace tildora {
@@ -36,10 +38,18 @@ inline constexpr std::string_view kMensajeInseguraAntes =
     "La carpeta de trabajo de Tildora no es segura: ";
 inline constexpr std::string_view kMensajeInseguraDespues =
     ". El fichero de origen no se ha modificado.";
-// A folder below a -r argument.
-inline constexpr std::string_view kMensajeCarpeta =
-    "No se puede leer la carpeta. Comprueba sus permisos.";
+inline constexpr std::string_view kMensajeSalidaEsOrigen =
+    "La salida estándar es el propio fichero de origen; no se escribe en él.";
+// What the walk of a -r argument could not do, on the path at fault; the system's reason and a
+// full stop follow the first three.
+inline constexpr std::string_view kMensajeCarpetaAbrir = "No se puede abrir la carpeta: ";
+inline constexpr std::string_view kMensajeCarpetaLeer = "No se puede leer la carpeta: ";
+inline constexpr std::string_view kMensajeComprobar = "No se puede comprobar qué es: ";
+inline constexpr std::string_view kMensajeBucle =
+    "La carpeta es una de las que la contienen; no se recorre otra vez.";
 
 std::string Mensaje(const Fallo& fallo);
+// What the walk of a -r argument could not do, with the system's reason.
+std::string Mensaje(const ErrorRecorrido& error);
 
 }  // namespace tildora

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "Nombres.h"
 #include "Utf8.h"
 
 namespace tildora {
@@ -16,6 +17,9 @@ constexpr std::size_t kColumnas = 79;
 
 void Progreso::Mostrar(std::size_t hechos, std::string_view nombre) {
   if (!activo_) return;
+  // The line is only ever shown on a terminal.
+  const std::string escapado = Escapar(nombre);
+  nombre = escapado;
   const std::string cuenta = std::to_string(hechos) + " de " + std::to_string(total_) + ": ";
   std::string linea = cuenta + std::string(nombre);
   // A long name keeps its end, which tells the files of one folder apart.

@@ -10,6 +10,7 @@
 #include "Consola.h"
 #include "Mensajes.h"
 #include "Motor.h"
+#include "Nombres.h"
 #include "Progreso.h"
 #include "Recorrido.h"
 #include "Version.h"
@@ -39,6 +40,8 @@ constexpr std::string_view kAyuda =
     "                        fichero como está\n"
     "  --check               no cambia nada; muestra el nombre de cada fichero que cambiaría\n"
     "                        y termina con 1 si alguno cambiaría\n"
+    "  -0, --null            con --check, separa los nombres con un carácter nulo y no con\n"
+    "                        un salto de línea, para xargs -0\n"
     "  --encoding COD        lee los ficheros en esa codificación (utf-8, iso-8859-15,\n"
     "                        koi8-r, shift_jis…, con los nombres de la norma Encoding);\n"
     "                        auto, por omisión: la de la marca de orden de bytes, si no la\n"
@@ -48,8 +51,9 @@ constexpr std::string_view kAyuda =
     "      --version         muestra la versión\n"
     "\n"
     "En Windows, «*» y «?» en el nombre de un FICHERO (no en sus carpetas) valen por los\n"
-    "ficheros que encajan, por orden de nombre, sin los ocultos ni los de sistema; si no\n"
-    "encaja ninguno, se avisa de que no se puede abrir.\n"
+    "ficheros que encajan, por orden de nombre, sin carpetas ni ficheros ocultos o de\n"
+    "sistema; si no encaja ninguno, se avisa de que no se puede abrir. /? y -? muestran\n"
+    "esta ayuda.\n"
     "\n"
     "Estado de salida: 0 si todo fue bien, 1 si algún fichero falló (o cambiaría, con\n"
     "--check), 2 si las opciones no son válidas.\n"
@@ -68,39 +72,48 @@ struct Opciones {
   Modo modo = Modo::EnSitio;
   tildora::Opciones conversion;  // waits for its turn as long as the other conversion runs
   bool recursivo = false;
-  std::vector<std::string> ficheros;
+  bool nulos = false;  // names of --check separated by NUL
+  std::vector<tildora::Fichero> ficheros;
 };
 
 // The batch's progress line, cleared before anything else is printed.
 tildora::Progreso* progreso = nullptr;
 
+// A name or other text the user gave, for standard error: escaped when a person reads it there.
+std::string ParaErrores(std::string_view texto) {
+  static const bool terminal = tildora::ErroresEnTerminal();
+  return terminal ? tildora::Escapar(texto) : std::string(texto);
+}
+
 void Error(std::string_view fichero, std::string_view mensaje) {
   if (progreso) progreso->Borrar();
-  std::cerr << fichero << ": " << mensaje << '\n';
+  std::cerr << ParaErrores(fichero) << ": " << mensaje << '\n';
 }
 
 // Returns whether the file failed, and for --check whether it would change.
-bool Procesar(const Opciones& opciones, const std::string& fichero, bool& cambiaria) {
+bool Procesar(const Opciones& opciones, const tildora::Fichero& fichero, bool& cambiaria) {
+  static const bool salidaEnTerminal = tildora::SalidaEnTerminal();
   const auto resultado = [&] {
     switch (opciones.modo) {
       case Modo::SalidaEstandar:
         // The converted text goes straight to the output, after what the stream holds.
         std::cout.flush();
-        return tildora::Convertir(fichero, opciones.conversion);
+        return tildora::Convertir(fichero.ruta, opciones.conversion);
       case Modo::Comprobar:
-        return tildora::Comprobar(fichero, opciones.conversion);
+        return tildora::Comprobar(fichero.ruta, opciones.conversion);
       case Modo::EnSitio:
         break;
     }
-    return tildora::Guardar(fichero, opciones.conversion);
+    return tildora::Guardar(fichero.ruta, opciones.conversion);
   }();
   if (!resultado) {
-    Error(fichero, tildora::Mensaje(resultado.fallo()));
+    Error(fichero.nombre, tildora::Mensaje(resultado.fallo()));
     return true;
   }
   if (opciones.modo == Modo::Comprobar && resultado->cambia) {
     if (progreso) progreso->Borrar();
-    std::cout << fichero << '\n';
+    std::cout << (salidaEnTerminal ? tildora::Escapar(fichero.nombre) : fichero.nombre)
+              << (opciones.nulos ? '\0' : '\n');
     cambiaria = true;
   }
   return false;
@@ -129,6 +142,8 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
       opciones.modo = Modo::SalidaEstandar;
     } else if (arg == "--check") {
       opciones.modo = Modo::Comprobar;
+    } else if (arg == "-0" || arg == "--null") {
+      opciones.nulos = true;
     } else if (arg == "--encoding" || arg.rfind("--encoding=", 0) == 0) {
       std::string_view valor;
       if (arg == "--encoding") {
@@ -146,17 +161,21 @@ std::optional<int> Analizar(int argc, char** argv, Opciones& opciones) {
       } else if (etiqueta.tipo == tildora::Significado::Tipo::Conocida) {
         opciones.conversion.codificacion = etiqueta.codificacion;
       } else {
-        std::cerr << "tildora-cli: codificación no válida: " << valor
+        std::cerr << "tildora-cli: codificación no válida: " << ParaErrores(valor)
                   << " (auto o un nombre de la norma Encoding: utf-8, windows-1252, koi8-r…)\n";
         return kSalidaUso;
       }
     } else {
-      std::cerr << "tildora-cli: opción desconocida: " << arg << '\n' << kPrueba;
+      std::cerr << "tildora-cli: opción desconocida: " << ParaErrores(arg) << '\n' << kPrueba;
       return kSalidaUso;
     }
   }
   if (opciones.ficheros.empty()) {
     std::cerr << "tildora-cli: falta el FICHERO que convertir\n" << kPrueba;
+    return kSalidaUso;
+  }
+  if (opciones.nulos && opciones.modo != Modo::Comprobar) {
+    std::cerr << "tildora-cli: --null solo vale con --check\n" << kPrueba;
     return kSalidaUso;
   }
   return std::nullopt;
@@ -169,21 +188,26 @@ int ComprobarSalida(int estado) {
   return estado == kSalidaBien ? kSalidaFallo : estado;
 }
 
-// With -r, each folder argument in place of the pages below it; a folder that cannot be read is
-// reported. Returns whether one could not.
+// With -r, each folder argument in place of the pages below it; what the walk could not open,
+// list or check is reported. Returns whether anything was.
 bool Expandir(Opciones& opciones) {
   if (!opciones.recursivo) return false;
   bool fallo = false;
-  std::vector<std::string> ficheros;
-  for (std::string& argumento : opciones.ficheros) {
-    if (!tildora::EsCarpeta(argumento)) {
+  std::vector<tildora::Fichero> ficheros;
+  for (tildora::Fichero& argumento : opciones.ficheros) {
+    if (!tildora::EsCarpeta(argumento.ruta)) {
       ficheros.push_back(std::move(argumento));
       continue;
     }
-    tildora::Recorrido recorrido = tildora::Recorrer(argumento);
-    for (const std::string& carpeta : recorrido.ilegibles) Error(carpeta, tildora::kMensajeCarpeta);
-    fallo = fallo || !recorrido.ilegibles.empty();
-    for (std::string& fichero : recorrido.ficheros) ficheros.push_back(std::move(fichero));
+    tildora::Recorrido recorrido = tildora::Recorrer(argumento.ruta);
+    for (const tildora::ErrorRecorrido& error : recorrido.errores) {
+      Error(error.ruta, tildora::Mensaje(error));
+    }
+    fallo = fallo || !recorrido.errores.empty();
+    for (tildora::PaginaRecorrida& pagina : recorrido.paginas) {
+      ficheros.push_back(
+          {std::move(pagina.ruta), std::move(pagina.apertura), std::move(pagina.carpeta)});
+    }
   }
   opciones.ficheros = std::move(ficheros);
   return fallo;
@@ -205,8 +229,9 @@ int main(int argc, char** argv) {
   tildora::Progreso linea(opciones.ficheros.size(), mostrar);
   progreso = &linea;
   for (std::size_t i = 0; i < opciones.ficheros.size(); ++i) {
-    linea.Mostrar(i, opciones.ficheros[i]);
+    linea.Mostrar(i, opciones.ficheros[i].nombre);
     fallo = Procesar(opciones, opciones.ficheros[i], cambiaria) || fallo;
+    opciones.ficheros[i].carpeta.reset();  // its folder stays open only for the pages to come
   }
   linea.Borrar();
   progreso = nullptr;

@@ -197,6 +197,12 @@ std::error_code UltimoError() {
   return {errno, std::system_category()};
 }
 
+bool SonElMismo(Manejador::Nativo a, Manejador::Nativo b) {
+  struct stat uno, otro;
+  return ::fstat(a, &uno) == 0 && ::fstat(b, &otro) == 0 && uno.st_dev == otro.st_dev &&
+         uno.st_ino == otro.st_ino;
+}
+
 std::error_code FicheroLectura::Abrir(const std::string& ruta) {
   // Non-blocking so that a FIFO cannot hang the open; it is refused.
   Manejador fd(::open(ruta.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));

@@ -72,6 +72,14 @@ bool MismoFichero(const Huella& a, const Huella& b) {
   return a.dispositivo == b.dispositivo && a.identificador == b.identificador;
 }
 
+// Whether the path leads to the file of that identity now.
+bool LlevaA(const std::wstring& ruta, const Huella& huella) {
+  const Manejador otro = AbrirRuta(ruta, FILE_READ_ATTRIBUTES, kCompartirTodo, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS);
+  Huella nombrado;
+  return otro && HuellaDe(otro.get(), nombrado) && MismoFichero(nombrado, huella);
+}
+
 // The volume root ("\\?\C:\") that holds the path.
 std::wstring Volumen(const std::wstring& ruta) {
   std::wstring raiz(ruta.size() + 2, L'\0');
@@ -221,6 +229,17 @@ std::wstring RutaLarga(std::string_view ruta) {
   return LR"(\\?\)" + completa;
 }
 
+bool NombreAntes(std::wstring_view a, std::wstring_view b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
+}
+
+bool SonElMismo(Manejador::Nativo a, Manejador::Nativo b) {
+  Huella uno, otro;
+  return ::GetFileType(a) == FILE_TYPE_DISK && ::GetFileType(b) == FILE_TYPE_DISK &&
+         HuellaDe(a, uno) && HuellaDe(b, otro) && MismoFichero(uno, otro);
+}
+
 std::error_code FicheroLectura::Abrir(const std::string& ruta) {
   Manejador fichero = AbrirRuta(RutaLarga(ruta), GENERIC_READ, kCompartirTodo, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
@@ -274,24 +293,23 @@ bool FicheroLectura::Rebobinar() {
 std::error_code Origen::Abrir(const std::string& ruta) {
   if (const std::error_code error = fichero_.Abrir(ruta)) return error;
   const HANDLE fichero = fichero_.manejador().get();
-  // Wine 8 reports no final path longer than MAX_PATH; the path as given stands in there, and
-  // the check before the rename still holds it to the file read.
-  rutaFinal_ = RutaFinal(fichero);
-  if (rutaFinal_.empty()) rutaFinal_ = RutaLarga(ruta);
   if (!HuellaDe(fichero, huella_)) {
     const std::error_code error = UltimoError();
     fichero_.Cerrar();
     return error;
   }
+  // Wine 8 reports no final path longer than MAX_PATH, and drops a name's final dot
+  // ("both.html" for "both.html."); the path as given stands in there, and the check before
+  // the rename still holds it to the file read.
+  rutaFinal_ = RutaFinal(fichero);
+  if (rutaFinal_.empty() || !LlevaA(rutaFinal_, huella_)) rutaFinal_ = RutaLarga(ruta);
   return {};
 }
 
 bool Origen::SinCambios() const {
-  Huella ahora, nombrado;
-  if (!HuellaDe(fichero_.manejador().get(), ahora) || ahora != huella_) return false;
-  const Manejador otro = AbrirRuta(rutaFinal_, FILE_READ_ATTRIBUTES, kCompartirTodo, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS);
-  return otro && HuellaDe(otro.get(), nombrado) && MismoFichero(nombrado, huella_);
+  Huella ahora;
+  return HuellaDe(fichero_.manejador().get(), ahora) && ahora == huella_ &&
+         LlevaA(rutaFinal_, huella_);
 }
 
 std::optional<Fallo> Origen::Reemplazar(Temporal& temporal) {

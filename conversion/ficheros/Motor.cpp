@@ -72,6 +72,9 @@ Resultado Guardar(const std::string& ruta, const Opciones& opciones) {
 Resultado Convertir(const std::string& ruta, const Opciones& opciones) {
   FicheroLectura origen;
   if (const std::error_code error = origen.Abrir(ruta)) return FalloOrigen(ruta, error);
+  if (SonElMismo(origen.manejador().get(), SalidaEstandar())) {
+    return Fallo{TipoFallo::SalidaEsOrigen, ruta, {}};
+  }
   Escritura salida(SalidaEstandar());
   if (auto fallo = ConvertirFichero(origen, opciones.codificacion, salida, opciones.alcance)) {
     return Completar(*fallo, ruta, ruta, salida.error());

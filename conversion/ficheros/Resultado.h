@@ -25,6 +25,7 @@ enum class TipoFallo {
   Cambiado,         // the page changed while it converted; it stays as the other writer left it
   NoEsTexto,        // the file holds a NUL byte (outside UTF-16): it is not a text page
   Ilegible,         // the page declares an encoding that cannot be read (a replacement label)
+  SalidaEsOrigen,   // standard output is the page itself, which would then grow without end
 };
 
 struct Fallo {

@@ -17,4 +17,8 @@ std::string Utf8(std::wstring_view utf16);
 // Empty when the path is not valid UTF-8 or holds a NUL: no file may be taken for another.
 std::wstring RutaLarga(std::string_view ruta);
 
+// Whether a name comes before another in the order Windows lists them: by name, letter case
+// aside.
+bool NombreAntes(std::wstring_view a, std::wstring_view b);
+
 }  // namespace tildora

@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,10 +43,11 @@ struct Salida {
 };
 
 // Starts tildora-cli, through the command `antes` if given, with its output going to files in
-// the directory; its standard error to the terminal `terminal` instead, when one is given.
+// the directory; its standard error (and, with `salidaAlTerminal`, its standard output) to the
+// terminal `terminal` instead, when one is given.
 pid_t Lanzar(const DirectorioTemporal& dir, const std::vector<std::string>& args,
              const std::string& sufijo = "", const std::vector<std::string>& antes = {},
-             int terminal = -1) {
+             int terminal = -1, bool salidaAlTerminal = false) {
   std::vector<std::string> todos = antes;
   todos.emplace_back(TILDORA_CLI);
   todos.insert(todos.end(), args.begin(), args.end());
@@ -50,7 +58,11 @@ pid_t Lanzar(const DirectorioTemporal& dir, const std::vector<std::string>& args
   posix_spawn_file_actions_t acciones;
   posix_spawn_file_actions_init(&acciones);
   const std::string out = dir / ("salida" + sufijo), err = dir / ("errores" + sufijo);
-  posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (terminal < 0 || !salidaAlTerminal) {
+    posix_spawn_file_actions_addopen(&acciones, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  } else {
+    posix_spawn_file_actions_adddup2(&acciones, terminal, 1);
+  }
   if (terminal < 0) {
     posix_spawn_file_actions_addopen(&acciones, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   } else {
@@ -101,6 +113,8 @@ TEST(Cli, Uso) {
       {{"a.html", "--encoding"}, 2, "", "falta el valor de --encoding"},
       {{"--encoding=latin9", "a.html"}, 2, "", "codificación no válida: latin9"},
       {{"--encoding=iso-2022-kr", "a.html"}, 2, "", "codificación no válida: iso-2022-kr"},
+      {{"-0", "a.html"}, 2, "", "--null solo vale con --check"},
+      {{"--null", "--stdout", "a.html"}, 2, "", "--null solo vale con --check"},
       {{"--version"}, 0, "Tildora 1.0\n", ""},
   };
   DirectorioTemporal dir;
@@ -115,8 +129,8 @@ TEST(Cli, Uso) {
     const Salida s = Ejecutar(dir, {ayuda});
     EXPECT_EQ(s.estado, 0);
     EXPECT_EQ(s.salida.rfind("Uso: tildora-cli [opciones] FICHERO...\n", 0), 0u) << s.salida;
-    for (const char* opcion :
-         {"--all", "-r, --recursive", "--stdout", "--check", "--encoding", "--version"}) {
+    for (const char* opcion : {"--all", "-r, --recursive", "--stdout", "--check", "-0, --null",
+                               "--encoding", "--version"}) {
       EXPECT_NE(s.salida.find(opcion), std::string::npos) << opcion;
     }
     for (const char* linea : {"\nPágina de Tildora: https://tildora.example/\n",
@@ -149,6 +163,25 @@ TEST(Cli, SalidaEstandarNoTocaElFichero) {
   EXPECT_EQ(s.estado, 0) << s.errores;
   EXPECT_EQ(s.salida, kConvertida + "&eacute;\r\n");
   EXPECT_EQ(Leer(dir / "a.html"), kPagina);
+}
+
+// --stdout into the very file it reads, appended to it or through another hard link, is refused:
+// the file would grow until the disk is full. The files after it still go to the output. (The
+// limit on the file's size stops a run that would not refuse.)
+TEST(Cli, SalidaEstandarNoEsElOrigen) {
+  DirectorioTemporal dir;
+  const std::string ruta = dir / "p.html", enlace = dir / "enlace.html";
+  prueba::Escribir(dir / "b.html", "é");
+  for (const std::string& salida : {ruta, enlace}) {
+    prueba::Escribir(ruta, kPagina);
+    if (!prueba::Existe(enlace)) fs::create_hard_link(ruta, enlace);
+    const Salida s = Ejecutar(dir, {"--stdout", ruta, dir / "b.html"},
+                              {"prlimit", "--fsize=1048576", "--", "sh", "-c",
+                               R"(f=$1; shift; exec "$@" >>"$f")", "sh", salida});
+    EXPECT_EQ(s.estado, 1) << salida;
+    EXPECT_EQ(s.errores, ruta + ": " + std::string(kMensajeSalidaEsOrigen) + "\n");
+    EXPECT_EQ(Leer(ruta), kPagina + "&eacute;\r\n") << salida;
+  }
 }
 
 TEST(Cli, Comprobar) {
@@ -343,8 +376,244 @@ TEST(Cli, RecursivoConUnaCarpetaIlegible) {
   fs::permissions(sitio.raiz + "/b",
                   fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   EXPECT_EQ(s.estado, 1);
-  EXPECT_EQ(s.errores, sitio.raiz + "/b: " + std::string(kMensajeCarpeta) + "\n");
+  EXPECT_EQ(s.errores,
+            sitio.raiz + "/b: " + std::string(kMensajeCarpetaAbrir) + "permiso denegado.\n");
   EXPECT_EQ(s.salida, sitio.paginas[0] + "\n" + sitio.paginas[4] + "\n");
+}
+
+// A chain of folders more than PATH_MAX bytes deep, below the folder `fd`: made, and reached,
+// a folder at a time.
+const std::string kHondo = [] {
+  std::string camino;
+  for (char letra = 'a'; letra < 'a' + 24; ++letra) {
+    camino += (camino.empty() ? "" : "/") + std::string(200, letra);
+  }
+  return camino;
+}();
+
+// Makes the chain below `raiz` and writes the page `nombre` at its bottom.
+void EscribirHondo(const std::string& raiz, const std::string& nombre) {
+  int fd = open(raiz.c_str(), O_RDONLY | O_DIRECTORY);
+  for (char letra = 'a'; letra < 'a' + 24; ++letra) {
+    const std::string parte(200, letra);
+    mkdirat(fd, parte.c_str(), 0755);
+    const int debajo = openat(fd, parte.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = debajo;
+  }
+  const int pagina = openat(fd, nombre.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_EQ(write(pagina, kPagina.data(), kPagina.size()), static_cast<ssize_t>(kPagina.size()));
+  close(pagina);
+  close(fd);
+}
+
+// A UNIX socket bound at the path, left there when it closes.
+void Enchufe(const std::string& ruta) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un direccion{};
+  direccion.sun_family = AF_UNIX;
+  ruta.copy(direccion.sun_path, sizeof direccion.sun_path - 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion), 0) << ruta;
+  close(fd);
+}
+
+// What -r makes of trees it walks: it finds pages at any depth, reports every folder and entry it
+// cannot open, list or check with the system's reason (exit status 1, --check included), follows
+// no link below the folder given, walks no folder twice, leaves special files alone and takes
+// any name. Each case lists with --check, then converts and checks again; nothing outside the
+// tree changes.
+TEST(Cli, RecorridoDeArboles) {
+  const std::string kAbrir = std::string(kMensajeCarpetaAbrir) + "permiso denegado.";
+  const std::string kComprobar = std::string(kMensajeComprobar) + "permiso denegado.";
+  struct Error {
+    std::string ruta;  // below the argument; empty for the argument itself
+    std::string mensaje;
+  };
+  struct Caso {
+    std::string nombre;
+    // Fills the folder "sitio", with the folder "fuera" beside it.
+    std::function<void(const std::string& sitio, const std::string& fuera)> preparar;
+    std::vector<std::string> paginas;  // below the argument, in the order walked
+    std::vector<Error> errores;
+    bool comoNadie;         // as root, run as nobody, whom the folders' modes then stop
+    std::string montaje;    // a folder below "sitio" that "sitio" is mounted on, as root
+    std::string argumento;  // the folder given
+  };
+  const auto pagina = [](const std::string& ruta) { prueba::Escribir(ruta, kPagina); };
+  const auto carpeta = [](const std::string& ruta) { fs::create_directories(ruta); };
+  const Caso casos[] = {
+      {"hondo",
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "/a.html");
+         EscribirHondo(sitio, "b.html");
+       },
+       {"a.html", kHondo + "/b.html"},
+       {},
+       false,
+       "",
+       "sitio"},
+      {"carpeta_sin_paso",  // its names can be read, but nothing in it reached
+       [&](const std::string& sitio, const std::string&) {
+         for (const char* nombre : {"a.html", "b/c/d.html", "b/y.html", "b/nota.txt"}) {
+           carpeta(fs::path(sitio + "/" + nombre).parent_path());
+           pagina(sitio + "/" + nombre);
+         }
+         chmod((sitio + "/b").c_str(), 0644);
+       },
+       {"a.html"},
+       {{"b/c", kAbrir}, {"b/y.html", kComprobar}},
+       true,
+       "",
+       "sitio"},
+      {"argumento_sin_lectura",
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "/a.html");
+         chmod(sitio.c_str(), 0300);
+       },
+       {},
+       {{"", kAbrir}},
+       true,
+       "",
+       "sitio"},
+      {"enlaces",  // to folders and files, outside and inside, and one that leads nowhere
+       [&](const std::string& sitio, const std::string& fuera) {
+         carpeta(sitio + "/b");
+         pagina(sitio + "/p.html");
+         pagina(sitio + "/b/q.html");
+         pagina(fuera + "/f.html");
+         fs::create_directory_symlink(fuera, sitio + "/afuera");
+         fs::create_symlink(fuera + "/f.html", sitio + "/f.html");
+         fs::create_directory_symlink("..", sitio + "/b/arriba");
+         fs::create_symlink("p.html", sitio + "/b/p.html");
+         fs::create_symlink("nada", sitio + "/roto.html");
+       },
+       {"b/q.html", "p.html"},
+       {},
+       false,
+       "",
+       "sitio"},
+      {"bucle_montado",
+       [&](const std::string& sitio, const std::string&) {
+         carpeta(sitio + "/b/montada");
+         pagina(sitio + "/a.html");
+         pagina(sitio + "/b/q.html");
+       },
+       {"a.html", "b/q.html"},
+       {{"b/montada", std::string(kMensajeBucle)}},
+       false,
+       "b/montada",
+       "sitio"},
+      {"especiales",
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "/p.html");
+         mkfifo((sitio + "/fifo.html").c_str(), 0644);
+         Enchufe(sitio + "/enchufe.html");
+         mknod((sitio + "/nulo.html").c_str(), S_IFCHR | 0644, makedev(1, 3));  // as root
+       },
+       {"p.html"},
+       {},
+       false,
+       "",
+       "sitio"},
+      {"nombres",
+       [&](const std::string& sitio, const std::string&) {
+         carpeta(sitio + "/sub\ndir");
+         for (const char* nombre : {"a\nb.html", "\033[2J.html", "sub\ndir/p.html", "-r.html"}) {
+           pagina(sitio + "/" + nombre);
+         }
+       },
+       {"\033[2J.html", "-r.html", "a\nb.html", "sub\ndir/p.html"},
+       {},
+       false,
+       "",
+       "sitio"},
+      {"argumento_enlace",  // a folder given by name is followed
+       [&](const std::string& sitio, const std::string&) {
+         carpeta(sitio + "/b");
+         pagina(sitio + "/b/q.html");
+         fs::create_directory_symlink("sitio", fs::path(sitio).parent_path() / "enlace");
+       },
+       {"b/q.html"},
+       {},
+       false,
+       "",
+       "enlace"},
+  };
+  std::vector<std::string> nadie;
+  if (geteuid() == 0) nadie = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    DirectorioTemporal dir;
+    const std::string sitio = dir / "sitio", fuera = dir / "fuera",
+                      argumento = dir / caso.argumento;
+    fs::create_directories(sitio);
+    fs::create_directories(fuera);
+    caso.preparar(sitio, fuera);
+    const std::string montaje = sitio + "/" + caso.montaje;
+    if (!caso.montaje.empty() && mount(sitio.c_str(), montaje.c_str(), nullptr, MS_BIND, nullptr)) {
+      std::cout << caso.nombre << ": skipped, no bind mount here\n";
+      continue;
+    }
+    fs::permissions(dir.Ruta(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    std::string paginas, errores;
+    for (const std::string& p : caso.paginas) paginas.append(argumento).append("/" + p + "\n");
+    for (const Error& e : caso.errores) {
+      errores += (e.ruta.empty() ? argumento : argumento + "/" + e.ruta) + ": " + e.mensaje + "\n";
+    }
+    const int estado = caso.errores.empty() ? 0 : 1;
+
+    const Salida lista = Ejecutar(dir, {"--check", "-r", argumento},
+                                  caso.comoNadie ? nadie : std::vector<std::string>{});
+    EXPECT_EQ(lista.estado, caso.paginas.empty() ? estado : 1);
+    EXPECT_EQ(lista.salida, paginas);
+    EXPECT_EQ(lista.errores, errores);
+    if (!caso.comoNadie) {
+      const Salida s = Ejecutar(dir, {"-r", argumento});
+      EXPECT_EQ(s.estado, estado);
+      EXPECT_EQ(s.salida, "");
+      EXPECT_EQ(s.errores, errores);
+      const Salida despues = Ejecutar(dir, {"--check", "-r", argumento});
+      EXPECT_EQ(despues.estado, estado);
+      EXPECT_EQ(despues.salida, "") << "every page converted";
+      EXPECT_EQ(despues.errores, errores);
+      for (const std::string& p : caso.paginas) {
+        if (p.size() < 100) {
+          EXPECT_EQ(Leer(std::string(argumento).append("/" + p)), kConvertida) << p;
+        }
+      }
+      if (prueba::Existe(fuera + "/f.html")) {
+        EXPECT_EQ(Leer(fuera + "/f.html"), kPagina);
+      }
+    }
+    if (!caso.montaje.empty()) umount2(montaje.c_str(), MNT_DETACH);
+    chmod(sitio.c_str(), 0755);
+    // The deep chain is past what the clean-up's paths can reach.
+    if (caso.nombre == "hondo") {
+      EXPECT_EQ(std::system(("rm -rf -- '" + sitio + "'").c_str()), 0);
+    }
+  }
+}
+
+// Runs tildora-cli with its standard error, and with `salidaAlTerminal` its standard output, on a
+// terminal that passes the bytes as they are written. Returns the exit status and what the
+// terminal got.
+std::pair<int, std::string> EnTerminal(const DirectorioTemporal& dir,
+                                       const std::vector<std::string>& args,
+                                       bool salidaAlTerminal = false) {
+  int maestro = -1, esclavo = -1;
+  termios crudo{};
+  cfmakeraw(&crudo);
+  EXPECT_EQ(openpty(&maestro, &esclavo, nullptr, &crudo, nullptr), 0);
+  fcntl(maestro, F_SETFD, FD_CLOEXEC);
+  const pid_t pid = Lanzar(dir, args, "", {}, esclavo, salidaAlTerminal);
+  close(esclavo);
+  std::string escrito;
+  char bloque[4096];
+  ssize_t n;
+  while ((n = read(maestro, bloque, sizeof bloque)) > 0) escrito.append(bloque, n);
+  close(maestro);
+  return {Esperar(pid), escrito};
 }
 
 // What a terminal shows in the end of the text written to it: its last line.
@@ -369,17 +638,8 @@ std::string UltimaLinea(const std::string& escrito) {
 TEST(Cli, ProgresoEnUnTerminal) {
   DirectorioTemporal dir;
   const Sitio sitio(dir);
-  int maestro = -1, esclavo = -1;
-  ASSERT_EQ(openpty(&maestro, &esclavo, nullptr, nullptr, nullptr), 0);
-  fcntl(maestro, F_SETFD, FD_CLOEXEC);
-  const pid_t pid = Lanzar(dir, {"-r", sitio.raiz}, "", {}, esclavo);
-  close(esclavo);
-  std::string escrito;
-  char bloque[4096];
-  ssize_t n;
-  while ((n = read(maestro, bloque, sizeof bloque)) > 0) escrito.append(bloque, n);
-  close(maestro);
-  EXPECT_EQ(Esperar(pid), 0) << escrito;
+  const auto [estado, escrito] = EnTerminal(dir, {"-r", sitio.raiz});
+  EXPECT_EQ(estado, 0) << escrito;
 
   EXPECT_EQ(Leer(dir / "salida"), "");
   const std::size_t total = sitio.paginas.size();
@@ -395,6 +655,61 @@ TEST(Cli, ProgresoEnUnTerminal) {
   EXPECT_EQ(UltimaLinea(escrito).find_first_not_of(' '), std::string::npos)
       << testing::PrintToString(escrito);
   EXPECT_EQ(Leer(sitio.paginas[0]), "<p>&eacute;</p>\r\n");
+}
+
+// Names reach a terminal with their control characters escaped: in the messages, in the list
+// of --check and on the progress line. A file or a pipe gets them as they are, with --null
+// separated by NUL.
+TEST(Cli, NombresConControles) {
+  struct Caso {
+    std::string nombre, visto;
+  };
+  const Caso casos[] = {
+      {"a\nb.html", "a\\nb.html"},
+      {"\033]0;t\a\033[2J.html", R"(\033]0;t\a\033[2J.html)"},
+      {"\t\r\x7f.html", R"(\t\r\177.html)"},
+      {"c1\xC2\x9B"
+       "2J.html",
+       "c1\\302\\2332J.html"},
+      {"suelto\x9B"
+       "2J.html",
+       "suelto\\2332J.html"},
+      {"ě ñ 中.html", "ě ñ 中.html"},  // the 0x9B of "ě" is part of a letter
+      {"\xFF\xE0\x80.html", "\xFF\xE0\\200.html"},
+  };
+  DirectorioTemporal dir;
+  for (const Caso& caso : casos) {
+    const std::string ruta = dir / caso.nombre;  // missing
+    const auto [estado, escrito] = EnTerminal(dir, {ruta});
+    EXPECT_EQ(estado, 1) << caso.visto;
+    EXPECT_EQ(escrito, (dir / caso.visto) + ": " + kOrigen + "\n");
+    EXPECT_EQ(Ejecutar(dir, {ruta}).errores, std::string(ruta).append(": " + kOrigen + "\n"))
+        << caso.visto;
+  }
+  const auto [estadoUso, uso] = EnTerminal(dir, {"--\033[2J"});
+  EXPECT_EQ(estadoUso, 2);
+  EXPECT_EQ(uso.rfind("tildora-cli: opción desconocida: --\\033[2J\n", 0), 0u) << uso;
+
+  const std::string sitio = dir / "sitio";
+  fs::create_directory(sitio);
+  std::string lineas, nulos;
+  for (const char* nombre : {"\033[2J.html", "a\nb.html", "c.html", "d.html"}) {
+    prueba::Escribir(sitio + "/" + nombre, kPagina);
+    lineas += sitio + "/" + nombre + "\n";
+    nulos += sitio + "/" + nombre + '\0';
+  }
+  EXPECT_EQ(Ejecutar(dir, {"--check", "-r", sitio}).salida, lineas);
+  EXPECT_EQ(Ejecutar(dir, {"--check", "-0", "-r", sitio}).salida, nulos);
+  EXPECT_EQ(Ejecutar(dir, {"-r", "--null", "--check", sitio}).salida, nulos);
+  const auto [estado, escrito] = EnTerminal(dir, {"--check", "-r", sitio}, true);
+  EXPECT_EQ(estado, 1);
+  const std::string vistos[] = {sitio + "/\\033[2J.html", sitio + "/a\\nb.html"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string linea = "\r" + std::to_string(i) + " de 4: " + vistos[i];
+    EXPECT_NE(escrito.find(linea), std::string::npos) << testing::PrintToString(escrito);
+    EXPECT_NE(escrito.find(vistos[i] + "\n"), std::string::npos) << testing::PrintToString(escrito);
+  }
+  EXPECT_EQ(escrito.find('\033'), std::string::npos) << testing::PrintToString(escrito);
 }
 
 // Each failure is reported under its file's name, and the files after it are still converted.

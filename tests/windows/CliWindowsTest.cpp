@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -28,19 +29,25 @@ using prueba::Listar;
 // console this process has. Arguments are UTF-8.
 class Proceso {
  public:
-  enum class Hacia { Fichero, ConsolaHeredada, Consola };  // where standard output goes
+  // Where standard output goes: a new file, the end of that file as it is, a console.
+  enum class Hacia { Fichero, FicheroAlFinal, ConsolaHeredada, Consola };
   Proceso(const std::string& carpeta, const std::vector<std::string>& args,
-          const std::string& sufijo = "", Hacia salida = Hacia::Fichero)
+          const std::string& sufijo = "", Hacia salida = Hacia::Fichero,
+          const std::string& actual = "")  // its current folder, if not this process's
       : salida_(carpeta + "\\salida" + sufijo), errores_(carpeta + "\\errores" + sufijo) {
     std::wstring linea = L"\"" + Utf16(TILDORA_CLI) + L"\"";
     for (const std::string& arg : args) linea += L" \"" + Utf16(arg) + L"\"";
     SECURITY_ATTRIBUTES heredable{sizeof heredable, nullptr, TRUE};
-    const HANDLE out = salida == Hacia::Consola
-                           ? ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, &heredable,
-                                           OPEN_EXISTING, 0, nullptr)
-                           : ::CreateFileW(RutaLarga(salida_).c_str(), GENERIC_WRITE,
-                                           FILE_SHARE_READ, &heredable, CREATE_ALWAYS, 0, nullptr);
+    const HANDLE out =
+        salida == Hacia::Consola
+            ? ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, &heredable, OPEN_EXISTING, 0,
+                            nullptr)
+            : ::CreateFileW(RutaLarga(salida_).c_str(),
+                            salida == Hacia::FicheroAlFinal ? FILE_APPEND_DATA : GENERIC_WRITE,
+                            FILE_SHARE_READ, &heredable,
+                            salida == Hacia::FicheroAlFinal ? OPEN_EXISTING : CREATE_ALWAYS, 0,
+                            nullptr);
     const HANDLE err = ::CreateFileW(RutaLarga(errores_).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                      &heredable, CREATE_ALWAYS, 0, nullptr);
     STARTUPINFOW inicio{};
@@ -50,8 +57,8 @@ class Proceso {
     inicio.hStdError = err;
     PROCESS_INFORMATION info{};
     EXPECT_TRUE(::CreateProcessW(nullptr, linea.data(), nullptr, nullptr, TRUE,
-                                 salida == Hacia::Fichero ? DETACHED_PROCESS : 0, nullptr, nullptr,
-                                 &inicio, &info))
+                                 salida == Hacia::Fichero ? DETACHED_PROCESS : 0, nullptr,
+                                 actual.empty() ? nullptr : Utf16(actual).c_str(), &inicio, &info))
         << Utf8(linea);
     ::CloseHandle(out);
     ::CloseHandle(err);
@@ -98,6 +105,20 @@ TEST(CliWindows, SalidaEstandarBinaria) {
   EXPECT_EQ(Leer(dir / "a.html"), Latin1("á\n<b>é</b>\rñ"));
 }
 
+// --stdout into the very file it reads is refused: the file would grow until the disk is full.
+// The files after it still go to the output.
+TEST(CliWindows, SalidaEstandarNoEsElOrigen) {
+  DirectorioTemporal dir;
+  const std::string ruta = dir / "salida";  // where the process's standard output goes
+  prueba::Escribir(ruta, kPagina);
+  prueba::Escribir(dir / "b.html", Latin1("é"));
+  Proceso proceso(dir.Ruta(), {"--stdout", ruta, dir / "b.html"}, "",
+                  Proceso::Hacia::FicheroAlFinal);
+  EXPECT_EQ(proceso.Esperar(), DWORD{1});
+  EXPECT_EQ(proceso.Errores(), ruta + Latin1(": " + std::string(kMensajeSalidaEsOrigen) + "\r\n"));
+  EXPECT_EQ(Leer(ruta), kPagina + "&eacute;\r\n");
+}
+
 // With no console at all, texts come in the system's ANSI code page.
 TEST(CliWindows, MensajesEnLaPaginaDelSistema) {
   DirectorioTemporal dir;
@@ -128,9 +149,9 @@ TEST(CliWindows, NombresDeLaLineaDeOrdenes) {
 }
 
 // "*" and "?" in a file argument's last part stand for the files that match, in the order of
-// their names, letter case aside, written as the argument writes its folder; hidden files and
-// folders of that name stay out; a pattern that matches nothing, or that has wildcards in a
-// folder, is reported as a file that cannot be opened.
+// their names, letter case aside, written as the argument writes its folder (in the long form
+// too); hidden files and folders stay out; a pattern that matches nothing, or that has wildcards
+// in a folder, is reported as a file that cannot be opened.
 TEST(CliWindows, Comodines) {
   DirectorioTemporal dir;
   ::CreateDirectoryW(RutaLarga(dir / "sub").c_str(), nullptr);
@@ -139,7 +160,7 @@ TEST(CliWindows, Comodines) {
     prueba::Escribir(dir / nombre, kPagina);
   }
   ::SetFileAttributesW(RutaLarga(dir / "oculto.html").c_str(), FILE_ATTRIBUTE_HIDDEN);
-  const std::string barra = dir.Ruta() + "\\";
+  const std::string barra = dir.Ruta() + "\\", larga = Utf8(RutaLarga(dir.Ruta()));
   const std::string kNoAbre = ": " + std::string(kMensajeOrigen) + "\r\n";
   struct Caso {
     std::vector<std::string> args;
@@ -155,6 +176,11 @@ TEST(CliWindows, Comodines) {
       {{dir / "nada*.html", dir / "c.htm"},
        (dir / "c.htm") + "\r\n",
        (dir / "nada*.html") + kNoAbre},
+      {{barra + "*"},  // the folder "sub" matches too, but it is no file
+       barra + "a.html\r\n" + barra + "B.HTML\r\n" + barra + "c.htm\r\n" + barra + "d.txt\r\n" +
+           Latin1(barra + "ñ.html\r\n"),
+       ""},
+      {{larga + "\\?.htm"}, larga + "\\c.htm\r\n", ""},
   };
   for (const Caso& caso : casos) {
     Proceso proceso(dir.Ruta(), [&] {
@@ -175,6 +201,215 @@ TEST(CliWindows, Comodines) {
   for (const char* nombre : {"d.txt", "oculto.html", "sub\\e.html"}) {
     EXPECT_EQ(Leer(dir / nombre), kPagina) << nombre;
   }
+}
+
+// Text as the tool writes it to a file: Windows-1252 (the code page Wine has when there is no
+// console), lines ending in CR LF.
+std::string Redirigido(const std::string& utf8) {
+  std::string texto;
+  for (const char c : Latin1(utf8)) {
+    if (c == '\n') texto += '\r';
+    texto += c;
+  }
+  return texto;
+}
+
+// What -r makes of trees on Windows: it finds pages beyond MAX_PATH, reports a folder that cannot
+// be opened with the system's reason (exit status 1, --check included), follows no link below
+// the folder given (Unix links stand for NTFS ones: Wine shows a link to a folder as a reparse
+// point, and one to a file as the file itself, so that case is the Linux tests'), leaves devices
+// and pipes alone, and sorts names as Windows does. Each case lists with --check, then converts
+// and checks again; nothing outside the tree changes.
+TEST(CliWindows, RecorridoDeArboles) {
+  struct Error {
+    std::string ruta;  // below the argument, empty for the argument itself
+    std::string mensaje;
+  };
+  struct Caso {
+    std::string nombre;
+    // Fills the folder "sitio", with the folder "fuera" beside it.
+    std::function<void(const std::string& sitio, const std::string& fuera)> preparar;
+    std::vector<std::string> paginas;  // below the argument, in the order walked
+    std::vector<Error> errores;
+    std::string cerrada;    // a folder below "sitio" that another program holds with no sharing
+    std::string argumento;  // the folder given
+  };
+  const auto pagina = [](const std::string& ruta) { prueba::Escribir(ruta, kPagina); };
+  const auto carpeta = [](const std::string& ruta) {
+    EXPECT_TRUE(::CreateDirectoryW(RutaLarga(ruta).c_str(), nullptr)) << ruta;
+  };
+  const std::string hondo =
+      std::string(100, 'a') + "\\" + std::string(100, 'b') + "\\" + std::string(100, 'c');
+  const Caso casos[] = {
+      {"hondo",
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "\\a.html");
+         std::string ruta = sitio;
+         for (const char letra : {'a', 'b', 'c'}) carpeta(ruta += "\\" + std::string(100, letra));
+         pagina(ruta + "\\b.html");
+       },
+       {"a.html", hondo + "\\b.html"},
+       {},
+       "",
+       "sitio"},
+      {"carpeta_cerrada",
+       [&](const std::string& sitio, const std::string&) {
+         carpeta(sitio + "\\b");
+         pagina(sitio + "\\a.html");
+         pagina(sitio + "\\b\\q.html");
+       },
+       {"a.html"},
+       {{"b", std::string(kMensajeCarpetaAbrir) + "está en uso."}},
+       "b",
+       "sitio"},
+      {"enlaces",  // to a folder outside, and to the folder above
+       [&](const std::string& sitio, const std::string& fuera) {
+         carpeta(sitio + "\\b");
+         pagina(sitio + "\\p.html");
+         pagina(sitio + "\\b\\q.html");
+         pagina(fuera + "\\f.html");
+         EXPECT_TRUE(prueba::EnlaceUnix(sitio, "afuera", "../fuera"));
+         EXPECT_TRUE(prueba::EnlaceUnix(sitio + "\\b", "arriba", ".."));
+       },
+       {"b\\q.html", "p.html"},
+       {},
+       "",
+       "sitio"},
+      {"especiales",
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "\\p.html");
+         // Listed, though the system tells nothing more of them.
+         EXPECT_TRUE(prueba::OrdenUnix(sitio, L"Z:\\bin\\mkfifo fifo.html",
+                                       [&] { return Listar(sitio) == "fifo.html p.html"; }));
+         EXPECT_TRUE(prueba::OrdenUnix(sitio, L"Z:\\bin\\mknod nulo.html c 1 3", [&] {
+           return Listar(sitio) == "fifo.html nulo.html p.html";
+         }));
+       },
+       {"p.html"},
+       {},
+       "",
+       "sitio"},
+      {"nombres",  // Wine lists names with control characters, but opens none of them
+       [&](const std::string& sitio, const std::string&) {
+         pagina(sitio + "\\ñ.html");
+         pagina(sitio + "\\p.html");
+         EXPECT_TRUE(prueba::OrdenUnix(
+             sitio,
+             L"Z:\\bin\\sh -c \"for n in 'a\\nb.html' '\\033[2J.html'; do cp p.html "
+             L"\\\"$(printf \\\"$n\\\")\\\"; done; rm p.html\"",
+             [&] { return !prueba::Existe(sitio + "\\p.html"); }));
+       },
+       {"ñ.html"},
+       {{"\033[2J.html", std::string(kMensajeComprobar) + "nombre no válido."},
+        {"a\nb.html", std::string(kMensajeComprobar) + "nombre no válido."}},
+       "",
+       "sitio"},
+      {"orden",  // letter case aside
+       [&](const std::string& sitio, const std::string&) {
+         for (const char* nombre : {"c.html", "B.html", "a.html"}) pagina(sitio + "\\" + nombre);
+       },
+       {"a.html", "B.html", "c.html"},
+       {},
+       "",
+       "sitio"},
+      {"argumento_enlace",  // a folder given by name is followed
+       [&](const std::string& sitio, const std::string&) {
+         carpeta(sitio + "\\b");
+         pagina(sitio + "\\b\\q.html");
+         EXPECT_TRUE(prueba::EnlaceUnix(sitio + "\\..", "enlace", "sitio"));
+       },
+       {"b\\q.html"},
+       {},
+       "",
+       "enlace"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    DirectorioTemporal dir;
+    const std::string sitio = dir.Ruta() + "\\sitio", fuera = dir.Ruta() + "\\fuera",
+                      argumento = dir.Ruta() + "\\" + caso.argumento;
+    carpeta(sitio);
+    carpeta(fuera);
+    caso.preparar(sitio, fuera);
+    const HANDLE cerrada =
+        caso.cerrada.empty()
+            ? INVALID_HANDLE_VALUE
+            : ::CreateFileW(RutaLarga(sitio + "\\" + caso.cerrada).c_str(), FILE_LIST_DIRECTORY, 0,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    std::string paginas, errores;
+    for (const std::string& p : caso.paginas) {
+      paginas += Redirigido(std::string(argumento).append("\\" + p + "\n"));
+    }
+    for (const Error& e : caso.errores) {
+      errores += Redirigido((e.ruta.empty() ? argumento : argumento + "\\" + e.ruta) + ": " +
+                            e.mensaje + "\n");
+    }
+    const DWORD estado = caso.errores.empty() ? 0 : 1;
+
+    Proceso lista(dir.Ruta(), {"--check", "-r", argumento});
+    EXPECT_EQ(lista.Esperar(), DWORD{1});
+    EXPECT_EQ(lista.Salida(), paginas);
+    EXPECT_EQ(lista.Errores(), errores);
+    Proceso enSitio(dir.Ruta(), {"-r", argumento}, "2");
+    EXPECT_EQ(enSitio.Esperar(), estado);
+    EXPECT_EQ(enSitio.Salida(), "");
+    EXPECT_EQ(enSitio.Errores(), errores);
+    Proceso despues(dir.Ruta(), {"--check", "-r", argumento}, "3");
+    EXPECT_EQ(despues.Esperar(), estado);
+    EXPECT_EQ(despues.Salida(), "") << "every page converted";
+    EXPECT_EQ(despues.Errores(), errores);
+    EXPECT_EQ(Leer(argumento + "\\" + caso.paginas[0]), kConvertida);
+    if (prueba::Existe(fuera + "\\f.html")) {
+      EXPECT_EQ(Leer(fuera + "\\f.html"), kPagina);
+    }
+    if (cerrada != INVALID_HANDLE_VALUE) ::CloseHandle(cerrada);
+    // Links, special files and such names are for the system's own tools to remove.
+    EXPECT_TRUE(prueba::OrdenUnix(dir.Ruta(), L"Z:\\bin\\rm -rf sitio fuera enlace", [&] {
+      return !prueba::Existe(sitio) && !prueba::Existe(argumento);
+    }));
+  }
+}
+
+// A name that the system rewrites when it is typed ("both.html.", whose final dot it drops) is
+// opened as the wildcard listed it: it converts itself, and "both.html" is left alone.
+TEST(CliWindows, ComodinConNombreQueElSistemaReescribe) {
+  DirectorioTemporal dir;
+  prueba::Escribir(dir / "both.html", kConvertida);
+  const ULONGLONG antes = prueba::IdFichero(dir / "both.html");
+  const std::string punto = Utf8(RutaLarga(dir.Ruta())) + "\\both.html.";
+  prueba::Escribir(punto, kPagina);
+  ASSERT_EQ(Listar(dir.Ruta()), "both.html both.html.");
+  {
+    Proceso proceso(dir.Ruta(), {dir.Ruta() + "\\both*"});
+    EXPECT_EQ(proceso.Esperar(), DWORD{0}) << proceso.Errores();
+  }
+  EXPECT_EQ(Leer(punto), kConvertida);
+  EXPECT_EQ(prueba::IdFichero(dir / "both.html"), antes);
+  EXPECT_EQ(Listar(dir.Ruta()), "both.html both.html.");
+  ::DeleteFileW(Utf16(punto).c_str());  // which the clean-up would take for "both.html"
+}
+
+// "/?" and "-?" are the help, as for every Windows tool. No argument that looks like an option
+// is taken for a pattern, not even after "--": the one-letter files in the root of the current
+// drive stay as they are.
+TEST(CliWindows, AyudaYOpciones) {
+  const auto otra = UnidadOtra();
+  if (!otra) GTEST_SKIP() << "no drive of this test's own, whose root it may write";
+  DirectorioTemporal dir;
+  const std::string raiz = *otra + "\\", kNoAbre = ": " + std::string(kMensajeOrigen) + "\r\n";
+  prueba::Escribir(raiz + "q", kPagina);
+  for (const char* ayuda : {"/?", "-?"}) {
+    Proceso proceso(dir.Ruta(), {ayuda, "q"}, "", Proceso::Hacia::Fichero, raiz);
+    EXPECT_EQ(proceso.Esperar(), DWORD{0}) << ayuda;
+    EXPECT_EQ(proceso.Salida().rfind("Uso: tildora-cli", 0), 0u) << ayuda;
+  }
+  for (const char* nombre : {"/?", "/q*"}) {
+    Proceso proceso(dir.Ruta(), {"--", nombre}, "", Proceso::Hacia::Fichero, raiz);
+    EXPECT_EQ(proceso.Esperar(), DWORD{1}) << nombre;
+    EXPECT_EQ(proceso.Errores(), nombre + kNoAbre);
+  }
+  EXPECT_EQ(Leer(raiz + "q"), kPagina);
+  ::DeleteFileW(RutaLarga(raiz + "q").c_str());
 }
 
 // In a console the texts go in as Unicode, whatever its code page; redirected they come in the

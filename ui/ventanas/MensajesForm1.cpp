@@ -30,6 +30,7 @@ std::string MensajeFallo(const Fallo& fallo) {
     case TipoFallo::Escritura:
     case TipoFallo::Nivel:
     case TipoFallo::Memoria:
+    case TipoFallo::SalidaEsOrigen:  // the window writes to no standard output
       break;
   }
   return std::string(kMensajeConversion);

@@ -122,4 +122,7 @@ class Escritura final : public Destino {
 // Standard output, binary and unbuffered beyond the caller's blocks.
 Manejador::Nativo SalidaEstandar();
 
+// True when both are open on one file: the same device and inode, or volume and file index.
+bool SonElMismo(Manejador::Nativo a, Manejador::Nativo b);
+
 }  // namespace tildora

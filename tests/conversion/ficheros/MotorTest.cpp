@@ -71,6 +71,8 @@ std::string Nombre(TipoFallo tipo) {
       return "NoEsTexto";
     case TipoFallo::Ilegible:
       return "Ilegible";
+    case TipoFallo::SalidaEsOrigen:
+      return "SalidaEsOrigen";
   }
   return "?";
 }
