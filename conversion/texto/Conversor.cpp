@@ -476,7 +476,7 @@ std::unique_ptr<Conversor::TablasPropias> HacerTablas(Codificacion codificacion,
     if (alcance == Alcance::Todo) {
       n = EscribirReferencia(*codigo, texto);
     } else {
-      n = ReferenciaDe(*codigo).copy(texto, sizeof texto);
+      n = BuscarEntidad(*codigo).copy(texto, sizeof texto);
     }
     if (n > 0) {
       propias->salida[0][c] = {Bytes({texto, n}), static_cast<std::uint8_t>(n), false,
