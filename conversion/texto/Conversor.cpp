@@ -104,15 +104,29 @@ struct Estado {
   char* o;    // next output byte
   int nivel;  // Nivel before the next input byte
   const TablaSalida* tabla;
-  bool nulo = false;   // a NUL byte was met
+  bool nulo = false;   // a NUL byte was met (Nulo says it of the windows too)
   bool fines = false;  // line ends stay as they are: a CR is a byte like any other
+#if defined(__SSE2__)
+  // The least byte at each place of the windows converted: 0 where one held a NUL, which is
+  // copied as it is and looked for only once a step.
+  __m128i menores = _mm_set1_epi8(-1);
+#endif
 };
+
+// Whether a NUL byte was met.
+bool Nulo(const Estado& e) {
+#if defined(__SSE2__)
+  return e.nulo || _mm_movemask_epi8(_mm_cmpeq_epi8(e.menores, _mm_setzero_si128())) != 0;
+#else
+  return e.nulo;
+#endif
+}
 
 // The tables of a loop's bytes, outside a tag and inside one.
 template <int kVia>
-const TablaSalida& TablaDe(const Estado& e) {
+const TablaSalida& TablaDe(const Tablas& t, const Estado& e) {
   if constexpr (kVia == kViaBytes || kVia == kViaUtf8) {
-    return ObtenerTablas().salida[kVia == kViaUtf8][e.fines];
+    return t.salida[kVia == kViaUtf8][e.fines];
   } else {
     return *e.tabla;
   }
@@ -140,7 +154,7 @@ const unsigned char* ConvertirBytes(const unsigned char* p, std::size_t cuantos,
     const int nivel = e.nivel + (c == kAbre) - (c == kCierra);
     if (nivel < kNivelMinimo || nivel > kNivelMaximo) return p;
     e.nivel = nivel;
-    const Salida& s = TablaDe<kVia>(e)[nivel > 0][c];
+    const Salida& s = TablaDe<kVia>(t, e)[nivel > 0][c];
     e.nulo = e.nulo || c == 0;
     ++p;
     if (kUtf8 && s.lider) {
@@ -256,7 +270,6 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
   constexpr bool kUtf8 = kVia == kViaUtf8;
   __m128i b[4], cambio[4], convertir[4];
   __m128i alguno = _mm_setzero_si128();
-  __m128i nulos = _mm_setzero_si128();
   for (int k = 0; k < 4; ++k) {
     const unsigned char* const w = v + 16 * k;
     b[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
@@ -275,10 +288,9 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
                              : _mm_cmpeq_epi8(b[k], _mm_set1_epi8(static_cast<char>(kLiderUtf8)));
     convertir[k] = _mm_or_si128(crSolo, alto);
     alguno = _mm_or_si128(alguno, convertir[k]);
-    nulos = _mm_or_si128(nulos, _mm_cmpeq_epi8(b[k], _mm_setzero_si128()));
   }
-  // A NUL is copied as it is, and seen here.
-  e.nulo = e.nulo || _mm_movemask_epi8(nulos) != 0;
+  e.menores =
+      _mm_min_epu8(e.menores, _mm_min_epu8(_mm_min_epu8(b[0], b[1]), _mm_min_epu8(b[2], b[3])));
   if (_mm_movemask_epi8(alguno) == 0) {
     for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(e.o + 16 * k), b[k]);
     e.o += kVentana;
@@ -330,7 +342,7 @@ const unsigned char* ConvertirVentana(const unsigned char* v, const unsigned cha
     std::memcpy(e.o, q, kVentana);  // the plain bytes before r, and some after
     e.o += r - q;
     const unsigned char c = *r;
-    const Salida& s = TablaDe<kVia>(e)[((fuera >> i) & 1) == 0][c];
+    const Salida& s = TablaDe<kVia>(t, e)[((fuera >> i) & 1) == 0][c];
     if (kUtf8) {
       const Salida& letra = t.segundo[r[1]];
       const bool esLetra = s.lider && letra.longitud != 0;
@@ -378,7 +390,7 @@ std::unique_ptr<Conversor::TablasPropias> HacerTablas(Codificacion codificacion,
     const std::optional<char32_t> codigo =
         CaracterUnByte(codificacion, static_cast<unsigned char>(c));
     if (!codigo) continue;
-    const std::string_view referencia = ReferenciaDe(*codigo);
+    const std::string_view referencia = BuscarEntidad(*codigo);
     if (!referencia.empty()) {
       propias->salida[0][c] = {Bytes(referencia), static_cast<std::uint8_t>(referencia.size()),
                                false};
@@ -586,14 +598,14 @@ __attribute__((always_inline)) inline void Conversor::Procesar(const unsigned ch
       const unsigned char* const siguiente = ConvertirBytes<kVia>(p, cuantos, fin, e, pendiente_);
       if (siguiente < hasta) {
         // A NUL before it says more: the bytes are no text.
-        Fallar(e.nulo && detenerEnNulo_ ? Fallo::Nulo : Fallo::Nivel);
+        Fallar(Nulo(e) && detenerEnNulo_ ? Fallo::Nulo : Fallo::Nivel);
         nivel_ = static_cast<std::int16_t>(e.nivel);
         return;
       }
       p = siguiente;
     }
     usado_ = static_cast<std::size_t>(e.o - Buffer());
-    if (e.nulo && detenerEnNulo_) {
+    if (detenerEnNulo_ && Nulo(e)) {
       Fallar(Fallo::Nulo);
       nivel_ = static_cast<std::int16_t>(e.nivel);
       return;

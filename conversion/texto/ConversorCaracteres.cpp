@@ -165,7 +165,7 @@ char32_t Letra(const Conversor::EstadoCaracteres& c, const unsigned char* bytes,
 
 // The letter a character of UTF-16 is, or kSinCodigo.
 char32_t LetraUtf16(char32_t codigo) {
-  return ReferenciaDe(codigo).empty() ? kSinCodigo : codigo;
+  return BuscarEntidad(codigo).empty() ? kSinCodigo : codigo;
 }
 
 // No encoding has more letters than the converter's state holds.

@@ -22,8 +22,9 @@ inline constexpr std::array<Entidad, 24> TablaEntidades{{
     {0xE7, "&ccedil;"}, {0xC7, "&Ccedil;"}, {0xF1, "&ntilde;"}, {0xD1, "&Ntilde;"},
 }};
 
-// The reference of a character of the table (a code point); empty for any other.
-constexpr std::string_view ReferenciaDe(char32_t codigo) {
+// The replacement of a character (a code point): its row's reference, or empty when the
+// character is not in the table.
+constexpr std::string_view BuscarEntidad(char32_t codigo) {
   for (const Entidad& e : TablaEntidades) {
     if (e.caracter == codigo) return e.referencia;
   }

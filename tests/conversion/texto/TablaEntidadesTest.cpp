@@ -28,12 +28,6 @@ std::string Convertido(unsigned char c) {
   return salida.texto.substr(0, salida.texto.size() - 2);
 }
 
-const Entidad* Fila(unsigned char c) {
-  const auto fila = std::find_if(TablaEntidades.begin(), TablaEntidades.end(),
-                                 [c](const Entidad& e) { return e.caracter == c; });
-  return fila == TablaEntidades.end() ? nullptr : &*fila;
-}
-
 // Every row's character becomes its reference, and every other byte stays as it is (a CR, a line
 // end, gets its LF).
 TEST(TablaEntidades, CadaFilaDaSuReferencia) {
@@ -46,9 +40,9 @@ TEST(TablaEntidades, CadaFilaDaSuReferencia) {
   }
   for (int c = 0; c < 256; ++c) {
     const auto byte = static_cast<unsigned char>(c);
-    const Entidad* fila = Fila(byte);
+    const std::string_view reemplazo = BuscarEntidad(byte);
     const std::string igual = byte == '\r' ? "\r\n" : std::string(1, static_cast<char>(byte));
-    EXPECT_EQ(Convertido(byte), fila ? std::string(fila->referencia) : igual) << "byte " << c;
+    EXPECT_EQ(Convertido(byte), reemplazo.empty() ? igual : std::string(reemplazo)) << "byte " << c;
   }
 }
 
@@ -70,13 +64,14 @@ TEST(TablaEntidades, OrdenYFilasExactas) {
 TEST(TablaEntidades, SinReemplazo) {
   for (int c : std::initializer_list<int>{0xE2, 0xEA, 0xFC, 0xDC, 0xAA, 0xBA, 0xBF, 0xA1, '&', '<',
                                           '>', '"', '\'', 'a', 'A', 'n', 'N', 'c', 'C'}) {
-    EXPECT_FALSE(Fila(static_cast<unsigned char>(c))) << "byte " << c;
+    EXPECT_TRUE(BuscarEntidad(static_cast<char32_t>(c)).empty()) << "byte " << c;
   }
 }
 
 TEST(TablaEntidades, ReferenciasSinCaracteresDeLaTabla) {
   for (const Entidad& e : TablaEntidades) {
-    for (char c : e.referencia) EXPECT_FALSE(Fila(static_cast<unsigned char>(c))) << c;
+    for (char c : e.referencia)
+      EXPECT_TRUE(BuscarEntidad(static_cast<unsigned char>(c)).empty()) << c;
   }
 }
 
